@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (Release with debug info). Extra arguments go to cmake.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+werror=OFF
+[[ "${CI:-}" == "true" ]] && werror=ON
+cmake -S . -B build -G Ninja -DNORVA2KESTO_WERROR="$werror" "$@" >/dev/null
+cmake --build build

@@ -1,0 +1,77 @@
+// A connection to one Firebird database (the role of ADCNorva and ADCKesto).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace db {
+
+class CodePage;
+class Dataset;
+class Transaction;
+
+class Database {
+ public:
+  // `name` is the component name used in messages ("ADCKesto").
+  explicit Database(std::string name);
+  ~Database();  // closes as Close() does
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // Settings; they take effect at the next Open(). A plain path opens the file with the embedded
+  // engine; "host:path" reaches a server.
+  void SetDatabaseName(std::string database_name) { database_name_ = std::move(database_name); }
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetUserName(std::string user) { user_ = std::move(user); }
+  const std::string& UserName() const { return user_; }
+  void SetPassword(std::string password) { password_ = std::move(password); }
+  // The client's dialect; lowered to the database's own when that is lower.
+  void SetSqlDialect(int dialect) { requested_dialect_ = dialect; }
+  // Texts pass as bytes of this code page (connection character set NONE).
+  void SetCodePage(std::string code_page_name);
+
+  // Attaches, or throws ServerError naming the database (never the password). Nothing happens when
+  // already connected.
+  void Open();
+  // Nothing happens when not connected. Otherwise closes every dataset of the connection, ends every
+  // active transaction with its default action (commit; rollback when the commit fails), detaches.
+  void Close();
+  bool Connected() const { return attachment_ != nullptr; }
+
+  int SqlDialect() const;          // the dialect statements are prepared in
+  int DatabaseSqlDialect() const;  // the database's own, while connected
+  const CodePage& Codepage() const { return *code_page_; }
+
+  // For the layer's own classes.
+  Firebird::IAttachment* Attachment() const { return attachment_; }
+  void Register(Dataset* dataset);
+  void Unregister(Dataset* dataset);
+  void Register(Transaction* transaction);
+  void Unregister(Transaction* transaction);
+
+ private:
+  std::string name_;
+  std::string database_name_;
+  std::string user_;
+  std::string password_;
+  int requested_dialect_ = 3;
+  int database_dialect_ = 0;
+  std::unique_ptr<CodePage> code_page_;
+  Firebird::IAttachment* attachment_ = nullptr;
+  std::vector<Dataset*> datasets_;
+  std::vector<Transaction*> transactions_;
+};
+
+// Creates a database file (embedded path or "host:path") with the given dialect, then detaches.
+// Used by the tests and the demo-data generator; the conversion never creates databases.
+void CreateDatabase(const std::string& database_name, int dialect, const std::string& user,
+                    const std::string& password);
+
+}  // namespace db

@@ -1,0 +1,99 @@
+// A column of a dataset's current row, read and written as text, integer or floating value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace db {
+
+class CodePage;
+
+// The column types the layer distinguishes, from the column's SQL type.
+enum class FieldType {
+  kString,     // CHAR, VARCHAR
+  kSmallint,   // SMALLINT, scale 0
+  kInteger,    // INTEGER, scale 0
+  kBigint,     // BIGINT, scale 0
+  kScaled,     // NUMERIC/DECIMAL stored as a scaled SMALLINT, INTEGER or BIGINT
+  kFloat,      // FLOAT
+  kDouble,     // DOUBLE PRECISION (and dialect-1 NUMERIC of precision 10 to 18)
+  kTimestamp,  // TIMESTAMP (and dialect-1 DATE)
+  kDate,       // dialect-3 DATE
+  kTime,       // TIME
+  kBoolean,
+  kTextBlob,   // BLOB SUB_TYPE TEXT
+  kBlob,       // any other BLOB
+  kOther,      // anything else (array columns, types of later servers)
+};
+
+// The family decides the neutral value of the null-defaulting pass.
+enum class FieldFamily { kNumeric, kString, kDateTime, kNone };
+
+FieldFamily FamilyOf(FieldType type);
+
+// Description of one column as the layer keeps it.
+struct FieldDef {
+  std::string name;
+  FieldType type = FieldType::kOther;
+  unsigned sql_type = 0;     // SQL_* code of the message slot (nullable bit removed)
+  int sub_type = 0;
+  int scale = 0;             // 0 or negative, for kScaled
+  unsigned length = 0;       // bytes of the slot (declared length for texts)
+  unsigned char_set = 0;
+  unsigned offset = 0;       // of the value in the message buffer
+  unsigned null_offset = 0;  // of the 16-bit NULL indicator
+  bool required = false;     // NOT NULL without a default (table fields only)
+  bool read_only = false;    // computed by the database
+};
+
+// Reads and writes one column of a row buffer that the owning dataset keeps. A Field stays valid
+// while its dataset stays open on the same statement.
+//
+// Reading: a NULL column (and every column while the dataset has no current row) reads as "", 0 or
+// 0.0. CHAR reads blank-padded. A number read as text gives its decimal text (1.5 -> "1.5", 3.0 ->
+// "3"). A text read as integer must be an integer text, else ConversionError "'%s' is not a valid
+// integer value"; a floating or scaled value read as integer rounds ties to even; a value outside
+// the 32-bit range is a RangeError.
+//
+// Writing: an empty text stores NULL. Numbers written to a text column become their decimal text.
+// A floating value written to an integer column rounds ties to even; a value outside the column's
+// range is a RangeError; a text that does not convert to a numeric column is a ConversionError. A
+// text longer than its column is stored as it is: the post that follows refuses it.
+class Field {
+ public:
+  Field(FieldDef def, const CodePage& code_page);
+
+  const std::string& FieldName() const { return def_.name; }
+  const FieldDef& Def() const { return def_; }
+  FieldType DataType() const { return def_.type; }
+  FieldFamily Family() const { return FamilyOf(def_.type); }
+  bool Required() const { return def_.required; }
+  bool ReadOnly() const { return def_.read_only; }
+
+  bool IsNull() const;
+  std::u16string AsString() const;
+  std::int32_t AsInteger() const;
+  double AsFloat() const;
+
+  void Clear();  // sets NULL
+  void SetAsString(std::u16string_view value);
+  void SetAsInteger(std::int32_t value);
+  void SetAsFloat(double value);
+
+  // The owning dataset points the field at its current row buffer (nullptr: no current row).
+  void Bind(unsigned char* buffer) { buffer_ = buffer; }
+
+  // Text values longer than the column are kept aside until the post checks them, since the slot
+  // cannot hold them; this is the length in code-page bytes of the pending value, or 0.
+  std::size_t OversizeLength() const { return oversize_.size(); }
+  const std::string& OversizeBytes() const { return oversize_; }
+
+ private:
+  FieldDef def_;
+  const CodePage* code_page_;
+  unsigned char* buffer_ = nullptr;
+  std::string oversize_;
+};
+
+}  // namespace db

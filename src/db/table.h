@@ -1,0 +1,74 @@
+// A whole table, appended to and edited row by row (the role of TblKesto).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/dataset.h"
+
+namespace db {
+
+// The neutral value that FillNulls gives a NULL column.
+enum class NeutralValue {
+  kZero,     // numeric columns: 0
+  kBlank,    // text columns: " "
+  kDayZero,  // date-time columns: 30 December 1899 (DATE), 00:00:00 (TIME), both (TIMESTAMP)
+};
+
+struct NullFill {
+  int field_index;
+  NeutralValue value;
+};
+
+class Table : public Dataset {
+ public:
+  Table(std::string name, Database& database, Transaction& transaction);
+  ~Table() override;
+
+  // Only while closed; throws DatasetError otherwise.
+  void SetTableName(std::string table_name);
+  const std::string& TableName() const { return table_name_; }
+
+  // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key), prepares
+  // its INSERT, and opens a cursor over every row with its row key, in primary-key order when there
+  // is a key. The first row is current. Starts the transaction when it is not active.
+  void Open();
+  // Closes and reopens the cursor so that it sees every row written since; the current row is
+  // sought again by its row key when it still exists, otherwise the first row is current.
+  void Refresh();
+  void Close() override;
+  void First() override;
+  void Next() override;
+
+  enum class State { kInactive, kBrowse, kInsert, kEdit };
+  State GetState() const { return state_; }
+
+  // A new row, every column NULL, becomes the current row.
+  void Append();
+  // Puts the current row into edit state.
+  void Edit();
+  // Insert: one INSERT naming every writable column; unassigned columns go as NULL, so DEFAULT
+  // clauses do not apply. Before it is sent, a required field still NULL fails with DatasetError
+  // "Field 'X' must have a value", and a text longer than its column with DatasetError "Trying to
+  // store a string of length %d into a field that can only contain %d".
+  // Edit: one UPDATE of every writable column of the current row, by its row key.
+  // The posted row stays the current row; the state returns to browse.
+  void Post();
+  void Cancel();
+  // Deletes the current row by its row key; the next row becomes current.
+  void Delete();
+
+  // Updates every row of the table once, in one statement: each listed field that is NULL gets its
+  // neutral value, the others keep theirs. With no field listed every row is still written back
+  // unchanged. Row triggers fire once per row. Returns the number of rows updated.
+  long long FillNulls(const std::vector<NullFill>& fills);
+
+ private:
+  struct Impl;
+  std::string table_name_;
+  State state_ = State::kInactive;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace db

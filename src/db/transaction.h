@@ -1,0 +1,47 @@
+// A transaction on one connection (the role of IBTransaction1 and IBTransaction2).
+#pragma once
+
+#include <string>
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace db {
+
+class Database;
+
+class Transaction {
+ public:
+  Transaction(std::string name, Database& database);
+  // Ends an active transaction with the default action: commit, rollback when the commit fails.
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Database& Db() const { return *database_; }
+
+  // Starts with the server's default options. Throws DatasetError when already active.
+  void StartTransaction();
+  // True from a start until the transaction ends; a commit-retaining does not end it.
+  bool InTransaction() const { return handle_ != nullptr; }
+  // Makes everything written so far permanent; the transaction and its open datasets stay as they
+  // are, on their current rows.
+  void CommitRetaining();
+  void Commit();    // closes the datasets that use it first
+  void Rollback();  // likewise
+  // Commit; when that fails, rollback. Never throws. Used by Close() of the connection.
+  void EndWithDefaultAction() noexcept;
+
+  Firebird::ITransaction* Handle() const { return handle_; }
+  // Starts the transaction when it is not active (datasets open or execute through this).
+  Firebird::ITransaction* AutoStart();
+
+ private:
+  std::string name_;
+  Database* database_;
+  Firebird::ITransaction* handle_ = nullptr;
+};
+
+}  // namespace db

@@ -1,0 +1,41 @@
+// The text rules every phase applies to column values. Text is UTF-16; lengths, positions and
+// counts are in code units. None of these functions can fail, whatever the input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TStr {
+ public:
+  TStr() = delete;
+
+  // Removes every code unit from 0 to 32 at both ends (blanks and control characters); other blanks,
+  // such as the no-break space, stay.
+  static std::u16string Trim(std::u16string_view sValue);
+  // One-to-one upper-casing per code unit: a-z and à-þ (but ÷) as Windows does, every other letter
+  // by the Unicode simple upper-case mapping when that is a single BMP code unit; ß stays ß. The
+  // length never changes.
+  static std::u16string UpperCase(std::u16string_view sValue);
+  // The first iTamanho code units; iTamanho of 0 or below gives "".
+  static std::u16string Cut(std::u16string_view sValue, int iTamanho);
+  // The ASCII digits 0-9 of aValue in order, at most iTamanho of them.
+  static std::u16string SoNumero(std::u16string_view aValue, int iTamanho);
+  // sDefaut when sValue is blank or contains "***", else sValue; then trimmed, upper-cased, cut to
+  // iTamanho and trimmed again.
+  static std::u16string StrDef(std::u16string_view sValue, std::u16string_view sDefaut,
+                               int iTamanho);
+  // 14 digits: the CNPJ form 99.999.999/9999-99; 11 digits: the CPF form 999.999.999-99; any other
+  // count: sValue trimmed.
+  static std::u16string FormatCPFCNPJ(std::u16string_view sValue);
+
+  // Text-to-integer conversion: leading blanks (code unit 32 only), at most one sign, then decimal
+  // digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and at most eight significant
+  // hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything else.
+  static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue);
+  static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault);
+
+  // UTF-16 <-> UTF-8 for messages and terminals; invalid sequences become U+FFFD.
+  static std::string ToUtf8(std::u16string_view sValue);
+  static std::u16string FromUtf8(std::string_view sValue);
+};
