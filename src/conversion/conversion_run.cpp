@@ -1,0 +1,39 @@
+#include "conversion/conversion_run.h"
+
+#include <exception>
+
+#include "conversion/phase_procedure.h"
+#include "conversion/product_phase.h"
+
+namespace conversion {
+
+void ConversionRun::Execute() {
+  static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
+  RunContext context{ui_, observer_, stop_requested_, "", 0};
+  summaries_.clear();
+  try {
+    // Reconnecting commits whatever an earlier run left pending in the target.
+    module_.ADCNorva.Close();
+    module_.ADCNorva.Open();
+    module_.ADCKesto.Close();
+    module_.ADCKesto.Open();
+    db::Transaction& target_transaction = module_.IBTransaction2;
+    if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
+
+    const PhaseResult products = RunPhase(module_, ProductPhase(), context);
+    summaries_.push_back(products.summary);
+    UpdateProductSequence(module_, products.last_number);
+
+    // The last phase's rows after its last full batch, and its defaulting, are still pending here:
+    // "pronto" promises that everything is in the target, so commit them first.
+    if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
+    context.phase.clear();
+  } catch (const std::exception& error) {
+    observer_.RunFailed({context.phase, context.source_row, error.what()});
+    throw;
+  }
+  observer_.RunFinished();
+  ui_.ShowInformation(u"pronto");
+}
+
+}  // namespace conversion

@@ -1,0 +1,32 @@
+// The data-access objects the conversion run works with. They live as long as their owner (the
+// window or the command line) and are connected by the run, never at construction.
+#pragma once
+
+#include "conversion/settings.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "db/table.h"
+#include "db/transaction.h"
+
+namespace conversion {
+
+struct DataModule {
+  DataModule();
+  explicit DataModule(const ConnectionSettings& settings) : DataModule() { Apply(settings); }
+
+  // Takes effect at the next connection; the run reconnects both databases at its start.
+  void Apply(const ConnectionSettings& settings);
+
+  // The source, read in dialect 1, and the target, written in dialect 3 (or its own, when lower).
+  db::Database ADCNorva{"ADCNorva"};
+  db::Database ADCKesto{"ADCKesto"};
+  // Destroyed after the datasets below, each ends with its default action: commit, rollback when
+  // the commit fails. The target's pending work is therefore committed when the owner goes away.
+  db::Transaction IBTransaction1{"IBTransaction1", ADCNorva};
+  db::Transaction IBTransaction2{"IBTransaction2", ADCKesto};
+  db::Query QryNorva{"QryNorva", ADCNorva, IBTransaction1};
+  db::Query QryKesto{"QryKesto", ADCKesto, IBTransaction2};
+  db::Table TblKesto{"TblKesto", ADCKesto, IBTransaction2};
+};
+
+}  // namespace conversion

@@ -1,0 +1,105 @@
+#include "conversion/ini_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace conversion {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+IniFile IniFile::Load(const std::filesystem::path& file) {
+  IniFile ini;
+  std::ifstream in(file);
+  if (!in) {
+    if (!std::filesystem::exists(file)) return ini;
+    throw std::runtime_error("Cannot read the settings file '" + file.string() +
+                             "': " + std::strerror(errno));
+  }
+  std::string section;
+  for (std::string text; std::getline(in, text);) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    const std::string_view line = TrimBlanks(text);
+    Line entry{text, section, ""};
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      section = std::string(TrimBlanks(line.substr(1, line.size() - 2)));
+      entry.section = section;
+    } else if (!line.empty() && line.front() != ';' && line.front() != '#') {
+      const auto equals = line.find('=');
+      if (equals != std::string_view::npos) entry.key = TrimBlanks(line.substr(0, equals));
+    }
+    ini.lines_.push_back(std::move(entry));
+  }
+  return ini;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  for (const Line& line : lines_) {
+    if (!line.key.empty() && SameName(line.section, section) && SameName(line.key, key)) {
+      return std::string(TrimBlanks(std::string_view(line.text).substr(line.text.find('=') + 1)));
+    }
+  }
+  return std::nullopt;
+}
+
+void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  const std::string text = std::string(key) + "=" + std::string(value);
+  auto section_end = lines_.end();
+  for (auto line = lines_.begin(); line != lines_.end(); ++line) {
+    if (!SameName(line->section, section)) continue;
+    if (!line->key.empty() && SameName(line->key, key)) {
+      line->text = text;
+      return;
+    }
+    section_end = line + 1;
+  }
+  if (section_end == lines_.end() &&
+      std::none_of(lines_.begin(), lines_.end(),
+                   [&](const Line& line) { return SameName(line.section, section); })) {
+    lines_.push_back({"[" + std::string(section) + "]", std::string(section), ""});
+    section_end = lines_.end();
+  }
+  lines_.insert(section_end, {text, std::string(section), std::string(key)});
+}
+
+void IniFile::Save(const std::filesystem::path& file) const {
+  std::filesystem::create_directories(file.parent_path());
+  const std::filesystem::path temporary = file.string() + ".tmp";
+  const mode_t old_mask = ::umask(077);  // created 0600 from the first byte on
+  std::ofstream out(temporary, std::ios::trunc);
+  ::umask(old_mask);
+  for (const Line& line : lines_) out << line.text << '\n';
+  out.close();
+  std::error_code error;
+  if (!out) error = std::make_error_code(std::errc::io_error);
+  if (!error) std::filesystem::permissions(temporary, std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::owner_write,
+                                           error);
+  if (!error) std::filesystem::rename(temporary, file, error);
+  if (error) {
+    std::filesystem::remove(temporary);
+    throw std::runtime_error("Cannot write the settings file '" + file.string() +
+                             "': " + error.message());
+  }
+}
+
+}  // namespace conversion

@@ -1,0 +1,117 @@
+#include "conversion/phase_procedure.h"
+
+#include <chrono>
+
+#include "conversion/dataset_row_view.h"
+#include "funcoes/otr.h"
+
+namespace conversion {
+namespace {
+
+void StartIfInactive(db::Transaction& transaction) {
+  if (!transaction.InTransaction()) transaction.StartTransaction();
+}
+
+void ReplaceStatement(db::Query& query, const std::vector<std::u16string>& lines) {
+  query.Close();
+  query.SQL().Clear();
+  for (const std::u16string& line : lines) query.SQL().Add(line);
+}
+
+// Rows the source select will return, counted through a query of its own so QryNorva is not
+// disturbed. Costs one more pass over the source; only done when the observer asks for it.
+long long CountSourceRows(DataModule& module, const Phase& phase) {
+  db::Query count("QryNorva", module.ADCNorva, module.IBTransaction1);
+  std::vector<std::u16string> lines{u"Select Count(*) From ("};
+  lines.insert(lines.end(), phase.source_select.begin(), phase.source_select.end());
+  lines.push_back(u")");
+  ReplaceStatement(count, lines);
+  count.Open();
+  return count.Fields(0).AsInteger();
+}
+
+// After every kBatchSize-th row: let the presentation breathe, make the batch permanent.
+void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& module,
+                    RunContext& context) {
+  if (batch_counter != kBatchSize) return;
+  context.ui.ProcessMessages();
+  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
+  batch_counter = 0;
+  StartIfInactive(module.IBTransaction2);
+  context.observer.BatchCommitted(rows_written);
+  context.ui.ProcessMessages();
+}
+
+}  // namespace
+
+PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context) {
+  const auto started = std::chrono::steady_clock::now();
+  context.phase = phase.name;
+  context.source_row = 0;
+  PhaseResult result;
+  result.summary.name = phase.name;
+
+  PhaseInfo info{phase.name, phase.target_table, -1};
+  if (context.observer.WantsSourceRowCount()) info.source_rows = CountSourceRows(module, phase);
+  context.observer.PhaseStarted(info);
+
+  // 1. Clear the target table; the deletion is committed before anything is appended.
+  ReplaceStatement(module.QryKesto, {phase.clearing_statement});
+  module.QryKesto.ExecSQL();
+  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
+
+  // 2-3. Open the target table.
+  db::Table& target = module.TblKesto;
+  target.Close();
+  target.SetTableName(phase.target_table);
+  target.Open();
+  StartIfInactive(module.IBTransaction2);
+  DatasetRowView target_row(target);
+  context.observer.TargetOpened(target_row);
+
+  // 4. Open the source select.
+  db::Query& source = module.QryNorva;
+  ReplaceStatement(source, phase.source_select);
+  source.Open();
+  source.First();
+  DatasetRowView source_row(source);
+  context.observer.SourceOpened(source_row);
+
+  // 5. One target row per source row.
+  int batch_counter = 0;
+  std::int32_t number = phase.numbering_start.value_or(0);
+  long long rows = 0;
+  while (!source.Eof()) {
+    context.ThrowIfStopRequested();
+    context.source_row = ++rows;
+    ++batch_counter;
+    ++number;
+    context.observer.SourceRowRead(rows, source_row);
+    target.Append();
+    RowContext row{module, number};
+    phase.map_row(row);
+    target.Post();
+    context.observer.TargetRowWritten(rows, target_row);
+    ApplyBatchRule(batch_counter, rows, module, context);
+    source.Next();
+  }
+  context.source_row = 0;
+  result.summary.rows_read = rows;
+  result.summary.rows_written = rows;
+  result.last_number = phase.numbering_start ? number : 0;
+
+  // 6. Neutral values for every NULL left in the table.
+  context.observer.DefaultingStarted(phase.target_table);
+  result.summary.rows_defaulted = TOtr::ValorDefault(target, context.ui);
+  context.observer.DefaultingFinished(result.summary.rows_defaulted);
+
+  // 7.
+  StartIfInactive(module.IBTransaction2);
+
+  result.summary.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  context.observer.PhaseFinished(result.summary);
+  return result;
+}
+
+}  // namespace conversion

@@ -1,0 +1,17 @@
+// Products: ACADPROD emptied and refilled from the source's products, numbered afresh from 1;
+// afterwards the target's product sequence follows the last number given.
+#pragma once
+
+#include <cstdint>
+
+#include "conversion/phase.h"
+
+namespace conversion {
+
+Phase ProductPhase();
+
+// Sets MST_PROX of the ACADMEST register "PRD" to `last_number` and commits. A target without that
+// register is left as it is.
+void UpdateProductSequence(DataModule& module, std::int32_t last_number);
+
+}  // namespace conversion

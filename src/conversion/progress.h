@@ -1,0 +1,67 @@
+// How a conversion run reports what it does. The window's grids and the command line's progress
+// bar both feed from this interface; it uses the standard library only, and the run buffers no rows
+// for it: a RowView reads the current row of the dataset at the moment it is asked.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace conversion {
+
+// The current row of a source select or of the target table, read on demand.
+class RowView {
+ public:
+  virtual ~RowView() = default;
+  virtual int ColumnCount() const = 0;
+  virtual const std::string& ColumnName(int column) const = 0;
+  // The value as text; a NULL reads as "".
+  virtual std::u16string Value(int column) const = 0;
+  virtual bool IsNull(int column) const = 0;
+};
+
+struct PhaseInfo {
+  std::string name;           // "products", "customers", "suppliers"
+  std::string target_table;   // "ACADPROD"
+  long long source_rows = -1;  // rows the source select will return; -1 when not counted
+};
+
+struct PhaseSummary {
+  std::string name;
+  long long rows_read = 0;
+  long long rows_written = 0;
+  long long rows_defaulted = 0;  // rows written back by the null-defaulting pass
+  double seconds = 0;
+};
+
+struct RunFailure {
+  std::string phase;          // "" when the run failed before its first phase (connecting)
+  long long source_row = 0;   // 1-based row of the source select being converted; 0 outside the loop
+  std::string message;
+};
+
+// Every callback runs on the thread that runs the conversion, between two steps of the run; the
+// datasets behind a RowView must not be touched from another thread.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  // When true, each phase first counts its source rows (one more pass over the source).
+  virtual bool WantsSourceRowCount() const { return false; }
+
+  virtual void PhaseStarted(const PhaseInfo& /*phase*/) {}
+  // The source select or the target table was (re)opened with these columns.
+  virtual void SourceOpened(const RowView& /*columns*/) {}
+  virtual void TargetOpened(const RowView& /*columns*/) {}
+  virtual void SourceRowRead(long long /*row_number*/, const RowView& /*row*/) {}
+  virtual void TargetRowWritten(long long /*row_number*/, const RowView& /*row*/) {}
+  // Everything up to this row of the phase is committed.
+  virtual void BatchCommitted(long long /*rows_committed*/) {}
+  virtual void DefaultingStarted(const std::string& /*table*/) {}
+  virtual void DefaultingFinished(long long /*rows_written_back*/) {}
+  virtual void PhaseFinished(const PhaseSummary& /*summary*/) {}
+  // All work is committed; "pronto" follows.
+  virtual void RunFinished() {}
+  virtual void RunFailed(const RunFailure& /*failure*/) {}
+};
+
+}  // namespace conversion

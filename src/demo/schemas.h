@@ -1,0 +1,15 @@
+// The Norva (source) and Kesto (target) schemas of the demo databases, as DDL statements. The
+// converter creates no schema; these serve the demo, the benchmark and the tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// Dialect 1, character set WIN1252.
+const std::vector<std::string>& NorvaSchema();
+// Dialect 3, character set WIN1252; includes ACADMEST's registers, customer 1 and no cities.
+const std::vector<std::string>& KestoSchema();
+
+}  // namespace demo
