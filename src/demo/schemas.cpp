@@ -2,8 +2,13 @@
 
 namespace demo {
 
+// Gives the database the default character set its columns are meant to have; a column declared
+// afterwards without a character set of its own takes it.
+constexpr const char* kDefaultCharacterSet = "alter database set default character set WIN1252";
+
 const std::vector<std::string>& NorvaSchema() {
   static const std::vector<std::string> statements = {
+      kDefaultCharacterSet,
       R"(create table MUNICIPIOS (
            ID_MUNICIPIO integer not null primary key,
            NOME_MUNICIPIO varchar(40),
@@ -78,6 +83,7 @@ const std::vector<std::string>& NorvaSchema() {
 
 const std::vector<std::string>& KestoSchema() {
   static const std::vector<std::string> statements = {
+      kDefaultCharacterSet,
       R"(create table ACADMEST (
            MST_CADS char(3) not null primary key,
            MST_DESCRICAO varchar(30),

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The benchmark: norva2kesto-cli against baseline-convert (the same work done the most direct way over
+# fbclient) on generated databases of two sizes. Each tool runs RUNS times per size, alternating, on a
+# fresh copy of the target; the medians of wall time and peak memory (/usr/bin/time -v) are compared.
+#
+#   bench/run.sh          products only: 10k and 100k products
+#   bench/run.sh --full   every phase: N products, N/2 customers with addresses, N/20 suppliers
+#
+# Environment: RUNS (default 3), SIZES (default "10000 100000"; the first and last are compared),
+# BUILD_DIR (default build). Generated databases are kept in $BUILD_DIR/bench-data and reused; delete
+# that folder to make them anew.
+#
+# It measures, it does not test: PASS/FAIL is printed per criterion and the exit status is 0 unless a
+# tool failed or the two tools wrote a different number of rows.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+
+full=false
+case "${1:-}" in
+  "") ;;
+  --full) full=true ;;
+  *) echo "usage: bench/run.sh [--full]" >&2; exit 2 ;;
+esac
+runs=${RUNS:-3}
+read -r -a sizes <<<"${SIZES:-10000 100000}"
+build=${BUILD_DIR:-build}
+data="$build/bench-data"
+work="$data/work"
+
+converter="$build/src/norva2kesto-cli"
+baseline="$build/bench/baseline-convert"
+generator="$build/src/norva2kesto-demo-data"
+
+# Limits the converter has to meet at the largest size.
+readonly max_time_ratio=1.3
+readonly max_memory_ratio=1.5
+readonly growth_factor=1.2
+readonly growth_allowance_mib=8
+
+echo "building..." >&2
+[[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target norva2kesto-cli baseline-convert norva2kesto-demo-data >/dev/null
+
+# Prints the data folder of a size, generating its databases when they are missing.
+prepare_data() {
+  local products=$1 customers=0 suppliers=0 folder
+  if $full; then
+    customers=$((products / 2))
+    suppliers=$((products / 20))
+  fi
+  folder="$data/p${products}-c${customers}-s${suppliers}"
+  "$generator" --source "$folder/norva.fdb" --target "$folder/kesto.kst" --products "$products" \
+    --customers "$customers" --suppliers "$suppliers" --cities 5600 --keep-existing >&2
+  echo "$folder"
+}
+
+# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written>".
+measure() {
+  local tool=$1 folder=$2 target="$work/kesto.kst" start end
+  mkdir -p "$work"
+  cp "$folder/kesto.kst" "$target"
+  local command=("$converter" --source "$folder/norva.fdb" --target "$target")
+  if [[ $tool == baseline ]]; then
+    command=("$baseline" --source "$folder/norva.fdb" --target "$target")
+    $full && command+=(--phases all)
+  fi
+  start=$(date +%s%N)
+  if ! /usr/bin/time -v -o "$work/time.txt" "${command[@]}" >"$work/out.txt" 2>"$work/err.txt"; then
+    echo "$tool failed:" >&2
+    cat "$work/err.txt" "$work/time.txt" >&2
+    exit 1
+  fi
+  end=$(date +%s%N)
+  local peak rows
+  peak=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+  rows=$(count_rows "$target")
+  awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" \
+    'BEGIN {printf "%.3f %d %d\n", ns / 1e9, peak, rows}'
+}
+
+# Rows the run left in the tables it writes.
+count_rows() {
+  local sql="select count(*) from ACADPROD;"
+  $full && sql="select (select count(*) from ACADPROD) + (select count(*) from ACADCLIE)
+    + (select count(*) from ACADFORN) from RDB\$DATABASE;"
+  echo "$sql" | isql-fb -q "$1" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+
+declare -A time_of peak_of rows_of
+for size in "${sizes[@]}"; do
+  folder=$(prepare_data "$size")
+  declare -a times_converter=() times_baseline=() peaks_converter=() peaks_baseline=()
+  for ((run = 1; run <= runs; run++)); do
+    # Alternate which tool goes first, so neither always finds the cache warmed by the other.
+    order=(converter baseline)
+    ((run % 2 == 0)) && order=(baseline converter)
+    for tool in "${order[@]}"; do
+      result=$(measure "$tool" "$folder")
+      read -r seconds peak rows <<<"$result"
+      echo "size $size run $run $tool: ${seconds} s, peak $((peak / 1024)) MiB, $rows rows" >&2
+      if [[ -n ${rows_of[$size]:-} && ${rows_of[$size]} != "$rows" ]]; then
+        echo "row counts differ at size $size: ${rows_of[$size]} and $rows" >&2
+        exit 1
+      fi
+      rows_of[$size]=$rows
+      if [[ $tool == converter ]]; then
+        times_converter+=("$seconds")
+        peaks_converter+=("$peak")
+      else
+        times_baseline+=("$seconds")
+        peaks_baseline+=("$peak")
+      fi
+    done
+  done
+  time_of[$size,converter]=$(median "${times_converter[@]}")
+  time_of[$size,baseline]=$(median "${times_baseline[@]}")
+  peak_of[$size,converter]=$(median "${peaks_converter[@]}")
+  peak_of[$size,baseline]=$(median "${peaks_baseline[@]}")
+done
+
+mode="products"
+$full && mode="full run (products, customers, suppliers)"
+echo
+echo "norva2kesto benchmark: $mode, $runs runs per tool and size, medians"
+printf '%-10s %-10s %10s %10s %12s %12s\n' size tool rows seconds "rows/s" "peak MiB"
+for size in "${sizes[@]}"; do
+  for tool in converter baseline; do
+    seconds=${time_of[$size,$tool]}
+    printf '%-10s %-10s %10d %10.2f %12.0f %12.1f\n' "$size" "$tool" "${rows_of[$size]}" "$seconds" \
+      "$(calc "${rows_of[$size]} / $seconds")" "$(calc "${peak_of[$size,$tool]} / 1024")"
+  done
+  echo "           time ratio converter/baseline: $(calc "${time_of[$size,converter]} / ${time_of[$size,baseline]}")"
+done
+
+small=${sizes[0]}
+large=${sizes[-1]}
+verdict() { awk "BEGIN {print ($1) ? \"PASS\" : \"FAIL\"}"; }
+time_ratio=$(calc "${time_of[$large,converter]} / ${time_of[$large,baseline]}")
+memory_ratio=$(calc "${peak_of[$large,converter]} / ${peak_of[$large,baseline]}")
+growth_converter=$(calc "(${peak_of[$large,converter]} - ${peak_of[$small,converter]}) / 1024")
+growth_baseline=$(calc "(${peak_of[$large,baseline]} - ${peak_of[$small,baseline]}) / 1024")
+growth_limit=$(calc "$growth_factor * $growth_baseline + $growth_allowance_mib")
+echo
+echo "criteria at $large:"
+echo "  time ratio          $time_ratio <= $max_time_ratio: $(verdict "$time_ratio <= $max_time_ratio")"
+echo "  peak memory ratio   $memory_ratio <= $max_memory_ratio: $(verdict "$memory_ratio <= $max_memory_ratio")"
+echo "  memory growth $small -> $large: converter ${growth_converter} MiB <=" \
+  "$growth_factor x baseline ${growth_baseline} MiB + $growth_allowance_mib = ${growth_limit} MiB:" \
+  "$(verdict "$growth_converter <= $growth_limit")"
