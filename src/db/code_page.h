@@ -28,6 +28,8 @@ class CodePage {
   // Throws ConversionError naming the first character that the code page cannot represent:
   // storing a replacement character instead would silently change the value.
   std::string Encode(std::u16string_view text) const;
+  // The same into `out`, whose storage is reused: no allocation once it has grown.
+  void EncodeTo(std::u16string_view text, std::string& out) const;
 
  private:
   struct Converter;

@@ -34,23 +34,28 @@ class Database {
   void SetPassword(std::string password) { password_ = std::move(password); }
   // The client's dialect; lowered to the database's own when that is lower.
   void SetSqlDialect(int dialect) { requested_dialect_ = dialect; }
-  // Texts pass as bytes of this code page (connection character set NONE).
-  void SetCodePage(std::string code_page_name);
+  // Texts pass as bytes of this code page (connection character set NONE); "windows-1252" unless
+  // set. Only while not connected; throws DatasetError when connected or for an unknown name.
+  void SetCodePage(const std::string& code_page_name);
 
-  // Attaches, or throws ServerError naming the database (never the password). Nothing happens when
-  // already connected.
+  // Attaches with the user, the password and the requested dialect, without a character set (NONE),
+  // or throws ServerError naming the database (never the password). Nothing happens when already
+  // connected.
   void Open();
-  // Nothing happens when not connected. Otherwise closes every dataset of the connection, ends every
-  // active transaction with its default action (commit; rollback when the commit fails), detaches.
+  // Nothing happens when not connected. Otherwise closes every dataset of the connection, ends
+  // every active transaction with its default action (commit; rollback when the commit fails),
+  // detaches. Never throws: a connection that is already lost is dropped all the same.
   void Close();
   bool Connected() const { return attachment_ != nullptr; }
 
-  int SqlDialect() const;          // the dialect statements are prepared in
+  // The statements' dialect: while connected the lower of the requested and the database's.
+  int SqlDialect() const;
   int DatabaseSqlDialect() const;  // the database's own, while connected
   const CodePage& Codepage() const { return *code_page_; }
 
   // For the layer's own classes.
   Firebird::IAttachment* Attachment() const { return attachment_; }
+  const std::vector<Dataset*>& Datasets() const { return datasets_; }
   void Register(Dataset* dataset);
   void Unregister(Dataset* dataset);
   void Register(Transaction* transaction);
@@ -69,7 +74,8 @@ class Database {
   std::vector<Transaction*> transactions_;
 };
 
-// Creates a database file (embedded path or "host:path") with the given dialect, then detaches.
+// Creates a database file (embedded path or "host:path") with the given dialect and a page size of
+// 8192, then detaches. Throws ServerError "Cannot create database 'NAME': ...".
 // Used by the tests and the demo-data generator; the conversion never creates databases.
 void CreateDatabase(const std::string& database_name, int dialect, const std::string& user,
                     const std::string& password);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@ class Transaction;
 class Dataset {
  public:
   // `name` is the component name that messages start with ("QryNorva: Field 'X' not found").
+  // The transaction must belong to `database`; both must outlive the dataset.
   Dataset(std::string name, Database& database, Transaction& transaction);
   virtual ~Dataset();
   Dataset(const Dataset&) = delete;
@@ -26,8 +28,11 @@ class Dataset {
   Transaction& Tx() const { return *transaction_; }
 
   bool Active() const { return active_; }
-  // Nothing happens when already closed. Fields are released; a pending Append or Edit is dropped.
+  // Nothing happens when already closed. A pending Append or Edit is dropped. Never throws.
   virtual void Close() = 0;
+  // Called by the connection before it detaches: closes, and drops what belongs to the attachment
+  // (prepared statements and the fields described by them).
+  virtual void ReleaseStatements() noexcept = 0;
 
   // True when there is no current row: after opening an empty result or after Next on the last row.
   bool Eof() const { return eof_; }
@@ -40,8 +45,9 @@ class Dataset {
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   Field& Fields(int index) { return fields_[index]; }
   const Field& Fields(int index) const { return fields_[index]; }
-  // Throws DatasetError "<Name>: Field 'X' not found". Names are matched exactly; resolved through a
-  // map built when the dataset opens, not by searching per call.
+  // Throws DatasetError "<Name>: Field 'X' not found". Names are matched exactly, as the server
+  // reports them; a name that occurs again in a result gets "_1", "_2"... appended. Resolved
+  // through a map built when the dataset opens, not by searching per call.
   Field& FieldByName(std::string_view field_name);
   Field* FindField(std::string_view field_name);
 
@@ -49,7 +55,7 @@ class Dataset {
   // For the derived classes: replace the field list (on open) and point every field at a buffer.
   void SetFields(std::deque<Field> fields);
   void ClearFields();
-  void BindFields(unsigned char* buffer);
+  void BindFields(unsigned char* buffer, bool writable);
 
   std::string name_;
   Database* database_;
@@ -58,7 +64,14 @@ class Dataset {
   bool eof_ = true;
   long long rec_no_ = 0;
   std::deque<Field> fields_;  // a deque keeps Field references stable
-  std::unordered_map<std::string, int> field_index_;
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  // Looked up with a string_view: no string is built per lookup.
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> field_index_;
 };
 
 }  // namespace db

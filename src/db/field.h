@@ -22,9 +22,9 @@ enum class FieldType {
   kDate,       // dialect-3 DATE
   kTime,       // TIME
   kBoolean,
-  kTextBlob,   // BLOB SUB_TYPE TEXT
-  kBlob,       // any other BLOB
-  kOther,      // anything else (array columns, types of later servers)
+  kTextBlob,  // BLOB SUB_TYPE TEXT
+  kBlob,      // any other BLOB
+  kOther,     // anything else (array columns, types of later servers)
 };
 
 // The family decides the neutral value of the null-defaulting pass.
@@ -36,15 +36,28 @@ FieldFamily FamilyOf(FieldType type);
 struct FieldDef {
   std::string name;
   FieldType type = FieldType::kOther;
-  unsigned sql_type = 0;     // SQL_* code of the message slot (nullable bit removed)
+  unsigned sql_type = 0;  // SQL_* code of the message slot (nullable bit removed)
   int sub_type = 0;
-  int scale = 0;             // 0 or negative, for kScaled
-  unsigned length = 0;       // bytes of the slot (declared length for texts)
+  int scale = 0;        // 0 or negative, for kScaled
+  unsigned length = 0;  // bytes of the slot (declared length for texts)
   unsigned char_set = 0;
   unsigned offset = 0;       // of the value in the message buffer
   unsigned null_offset = 0;  // of the 16-bit NULL indicator
   bool required = false;     // NOT NULL without a default (table fields only)
   bool read_only = false;    // computed by the database
+  // An empty text stores NULL; query parameters turn this off for their text slots, so that ''
+  // is compared as ''.
+  bool empty_is_null = true;
+};
+
+// Reads the blobs of a dataset's connection and transaction, for BLOB columns read as text.
+class BlobSource {
+ public:
+  // `blob_id` points at the 8-byte blob id of a message slot.
+  virtual std::string ReadBlob(const unsigned char* blob_id) const = 0;
+
+ protected:
+  ~BlobSource() = default;
 };
 
 // Reads and writes one column of a row buffer that the owning dataset keeps. A Field stays valid
@@ -59,10 +72,15 @@ struct FieldDef {
 // Writing: an empty text stores NULL. Numbers written to a text column become their decimal text.
 // A floating value written to an integer column rounds ties to even; a value outside the column's
 // range is a RangeError; a text that does not convert to a numeric column is a ConversionError. A
-// text longer than its column is stored as it is: the post that follows refuses it.
+// text longer than its column is kept aside (the field reads as NULL meanwhile): the post that
+// follows refuses it. A date-time column reads and writes as the serial number of days since
+// 30 December 1899 and as "dd/mm/yyyy hh:nn:ss" (also written "yyyy-mm-dd hh:nn:ss"). BOOLEAN
+// reads "True" or "False", a text BLOB its text, any other BLOB "(BLOB)"; of these only NULL can
+// be written, any other value is a DatasetError.
 class Field {
  public:
-  Field(FieldDef def, const CodePage& code_page);
+  // `blobs` is needed only for text BLOB columns.
+  Field(FieldDef def, const CodePage& code_page, const BlobSource* blobs = nullptr);
 
   const std::string& FieldName() const { return def_.name; }
   const FieldDef& Def() const { return def_; }
@@ -82,7 +100,12 @@ class Field {
   void SetAsFloat(double value);
 
   // The owning dataset points the field at its current row buffer (nullptr: no current row).
-  void Bind(unsigned char* buffer) { buffer_ = buffer; }
+  // Writing is allowed only to a writable buffer (a row being inserted or edited, a parameter);
+  // otherwise it is a DatasetError.
+  void Bind(unsigned char* buffer, bool writable) {
+    buffer_ = buffer;
+    writable_ = writable && buffer != nullptr;
+  }
 
   // Text values longer than the column are kept aside until the post checks them, since the slot
   // cannot hold them; this is the length in code-page bytes of the pending value, or 0.
@@ -90,10 +113,25 @@ class Field {
   const std::string& OversizeBytes() const { return oversize_; }
 
  private:
+  std::string_view Bytes() const;
+  std::int64_t Integer() const;
+  double Floating() const;
+  void SetNotNull();
+  void StoreText(std::u16string_view value);
+  void StoreBytes(std::string_view bytes);
+  void StoreInteger(std::int64_t value);
+  void StoreFloat(double value);
+  void StoreDayTime(int day, unsigned time);
+  std::int32_t ToInt32(double value) const;
+  [[noreturn]] void ThrowNotSupported(const char* what) const;
+  void CheckWritable() const;
+
   FieldDef def_;
   const CodePage* code_page_;
+  const BlobSource* blobs_;
   unsigned char* buffer_ = nullptr;
-  std::string oversize_;
+  bool writable_ = false;
+  std::string oversize_;  // also the encoding scratch of every text written
 };
 
 }  // namespace db

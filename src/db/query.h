@@ -1,6 +1,7 @@
 // A statement with named parameters (the role of QryNorva and QryKesto).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,18 +9,31 @@
 
 #include "db/dataset.h"
 
+namespace Firebird {
+class ITransaction;
+}
+
 namespace db {
 
 // The statement text as a list of lines, joined by line breaks.
 class SqlLines {
  public:
-  void Clear() { lines_.clear(); }
-  void Add(std::u16string line) { lines_.push_back(std::move(line)); }
+  void Clear() {
+    lines_.clear();
+    ++version_;
+  }
+  void Add(std::u16string line) {
+    lines_.push_back(std::move(line));
+    ++version_;
+  }
   std::u16string Text() const;
   bool Empty() const { return lines_.empty(); }
+  // Changes with every Clear and Add: the query compares texts only after a change.
+  std::uint64_t Version() const { return version_; }
 
  private:
   std::vector<std::u16string> lines_;
+  std::uint64_t version_ = 0;
 };
 
 // A named parameter (":NAME" in the text). Its value stays set until the statement text changes.
@@ -48,28 +62,44 @@ class Query : public Dataset {
   Query(std::string name, Database& database, Transaction& transaction);
   ~Query() override;
 
-  // Changing the lines while the query is open is allowed; the new text applies at the next
-  // Open or ExecSQL. A text equal to the one last prepared reuses that prepared statement.
+  // Changing the lines while the query is open is allowed; the new text is taken up by the next
+  // ParamByName, Open or ExecSQL, which close the query first. A text equal to the one last
+  // prepared keeps that prepared statement, its fields and its parameters' values; another text
+  // starts with every parameter NULL. Texts pass to the server in the connection's code page.
   SqlLines& SQL() { return sql_; }
 
-  // Throws DatasetError "<Name>: Parameter 'X' not found".
+  // Names are matched exactly. Throws DatasetError "<Name>: Parameter 'X' not found".
   Param& ParamByName(std::string_view param_name);
 
   // Executes the select (starting the transaction when it is not active); afterwards the first row
-  // is current, or Eof() is true.
+  // is current, or Eof() is true. An open query is closed and executed again. Parameters are
+  // converted to the types the server describes for them, as fields are written, except that an
+  // empty text stays an empty text; a text longer than its parameter is a DatasetError "<Name>:
+  // Parameter 'X': Trying to store a string of length %d into a field that can only contain %d".
+  // A statement that returns no rows is a DatasetError.
   void Open();
   // Executes a statement that returns no rows, starting the transaction when it is not active.
   void ExecSQL();
   // Rows inserted, updated or deleted by the last ExecSQL.
   long long RowsAffected() const { return rows_affected_; }
 
+  // A closed query keeps its fields while the statement stays prepared; they read as NULL.
   void Close() override;
+  void ReleaseStatements() noexcept override;
+  // Stays on the first row, or executes the statement again when past it.
   void First() override;
   void Next() override;
 
  private:
   struct Prepared;
-  void Prepare();
+  void SyncText();
+  Firebird::ITransaction* Prepare();
+  void DescribeParams();
+  void BindParams();
+  void OpenCursor(Firebird::ITransaction* transaction);
+  void Fetch();
+  void CheckActive() const;
+
   SqlLines sql_;
   std::vector<Param> params_;
   std::u16string params_text_;  // the text the parameter list was parsed from

@@ -30,14 +30,20 @@ class Table : public Dataset {
   void SetTableName(std::string table_name);
   const std::string& TableName() const { return table_name_; }
 
-  // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key), prepares
-  // its INSERT, and opens a cursor over every row with its row key, in primary-key order when there
-  // is a key. The first row is current. Starts the transaction when it is not active.
+  // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key),
+  // prepares its INSERT, and opens a cursor over every row with its row key, in primary-key order
+  // when there is a key. The first row is current. Starts the transaction when it is not active.
+  // The name is matched exactly as stored (upper case unless created quoted); a table that does not
+  // exist is a DatasetError "<Name>: Table 'X' does not exist". Fields are the columns in their
+  // order (array columns left out). Nothing happens when already open.
   void Open();
   // Closes and reopens the cursor so that it sees every row written since; the current row is
   // sought again by its row key when it still exists, otherwise the first row is current.
   void Refresh();
   void Close() override;
+  void ReleaseStatements() noexcept override;
+  // First and Next read the cursor; in insert or edit state they are a DatasetError (Post or
+  // Cancel first), as are Append, Edit, Delete, Refresh and FillNulls.
   void First() override;
   void Next() override;
 
@@ -61,11 +67,23 @@ class Table : public Dataset {
 
   // Updates every row of the table once, in one statement: each listed field that is NULL gets its
   // neutral value, the others keep theirs. With no field listed every row is still written back
-  // unchanged. Row triggers fire once per row. Returns the number of rows updated.
+  // unchanged. Row triggers fire once per row. Returns the number of rows updated. Read-only fields
+  // are skipped. The open cursor does not see the changes until Refresh.
   long long FillNulls(const std::vector<NullFill>& fills);
 
  private:
   struct Impl;
+  struct Column;
+  std::vector<Column> ReadColumns();
+  std::vector<std::string> ReadPrimaryKey();
+  std::string Quote(const std::string& identifier) const;
+  void PrepareStatements(const std::vector<Column>& columns, const std::vector<std::string>& key);
+  void OpenCursor();
+  void FetchRow();
+  void BindRow(unsigned char* buffer, bool writable);
+  unsigned char* CurrentRow() const;
+  void CheckBrowse() const;
+  void CheckCurrentRow() const;
   std::string table_name_;
   State state_ = State::kInactive;
   std::unique_ptr<Impl> impl_;

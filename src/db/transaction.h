@@ -22,15 +22,18 @@ class Transaction {
   const std::string& Name() const { return name_; }
   Database& Db() const { return *database_; }
 
-  // Starts with the server's default options. Throws DatasetError when already active.
+  // Starts with the server's default options. Throws DatasetError when already active or when the
+  // connection is closed.
   void StartTransaction();
   // True from a start until the transaction ends; a commit-retaining does not end it.
   bool InTransaction() const { return handle_ != nullptr; }
   // Makes everything written so far permanent; the transaction and its open datasets stay as they
   // are, on their current rows.
   void CommitRetaining();
-  void Commit();    // closes the datasets that use it first
-  void Rollback();  // likewise
+  // Both close the datasets that use the transaction first (a hard commit ends their cursors).
+  // When they fail the transaction stays active.
+  void Commit();
+  void Rollback();
   // Commit; when that fails, rollback. Never throws. Used by Close() of the connection.
   void EndWithDefaultAction() noexcept;
 
@@ -39,6 +42,9 @@ class Transaction {
   Firebird::ITransaction* AutoStart();
 
  private:
+  void CheckActive() const;
+  void CloseDatasets() noexcept;
+
   std::string name_;
   Database* database_;
   Firebird::ITransaction* handle_ = nullptr;

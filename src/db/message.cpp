@@ -1,0 +1,109 @@
+#include "db/message.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+#include "db/database.h"
+#include "db/transaction.h"
+
+namespace db {
+
+FieldType TypeOf(unsigned sql_type, int sub_type, int scale) {
+  switch (sql_type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+      return FieldType::kString;
+    case SQL_SHORT:
+      return scale < 0 ? FieldType::kScaled : FieldType::kSmallint;
+    case SQL_LONG:
+      return scale < 0 ? FieldType::kScaled : FieldType::kInteger;
+    case SQL_INT64:
+      return scale < 0 ? FieldType::kScaled : FieldType::kBigint;
+    case SQL_FLOAT:
+      return FieldType::kFloat;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return FieldType::kDouble;
+    case SQL_TIMESTAMP:
+      return FieldType::kTimestamp;
+    case SQL_TYPE_DATE:
+      return FieldType::kDate;
+    case SQL_TYPE_TIME:
+      return FieldType::kTime;
+    case SQL_BOOLEAN:
+      return FieldType::kBoolean;
+    case SQL_BLOB:
+      return sub_type == 1 ? FieldType::kTextBlob : FieldType::kBlob;
+    default:
+      return FieldType::kOther;
+  }
+}
+
+std::vector<FieldDef> DescribeMessage(Firebird::IMessageMetadata* metadata, Status& status) {
+  const unsigned count = metadata->getCount(&status);
+  std::vector<FieldDef> defs(count);
+  for (unsigned i = 0; i < count; ++i) {
+    FieldDef& def = defs[i];
+    def.name = metadata->getAlias(&status, i);
+    def.sql_type = metadata->getType(&status, i) & ~1u;
+    def.sub_type = metadata->getSubType(&status, i);
+    def.scale = metadata->getScale(&status, i);
+    def.length = metadata->getLength(&status, i);
+    def.char_set = metadata->getCharSet(&status, i);
+    def.offset = metadata->getOffset(&status, i);
+    def.null_offset = metadata->getNullOffset(&status, i);
+    def.type = TypeOf(def.sql_type, def.sub_type, def.scale);
+  }
+  return defs;
+}
+
+void MakeNamesUnique(std::vector<FieldDef>& defs) {
+  std::unordered_set<std::string> taken;
+  for (FieldDef& def : defs) {
+    if (taken.insert(def.name).second) continue;
+    for (int suffix = 1;; ++suffix) {
+      std::string candidate = def.name + "_" + std::to_string(suffix);
+      if (taken.insert(candidate).second) {
+        def.name = std::move(candidate);
+        break;
+      }
+    }
+  }
+}
+
+void SetAllNull(const std::vector<FieldDef>& defs, unsigned char* buffer) {
+  constexpr std::int16_t kNull = -1;
+  for (const FieldDef& def : defs) std::memcpy(buffer + def.null_offset, &kNull, sizeof kNull);
+}
+
+FbPtr<Firebird::IStatement> PrepareStatement(const Database& database,
+                                             Firebird::ITransaction* transaction, Status& status,
+                                             std::string_view sql) {
+  return FbPtr<Firebird::IStatement>(
+      database.Attachment()->prepare(&status, transaction, static_cast<unsigned>(sql.size()),
+                                     sql.data(), static_cast<unsigned>(database.SqlDialect()),
+                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+}
+
+std::string BlobReader::ReadBlob(const unsigned char* blob_id) const {
+  ISC_QUAD id;
+  std::memcpy(&id, blob_id, sizeof id);
+  FbPtr<Firebird::IBlob> blob(
+      database_->Attachment()->openBlob(&status_, transaction_->Handle(), &id, 0, nullptr));
+  std::string bytes;
+  char segment[16384];
+  for (;;) {
+    unsigned length = 0;
+    const int result = blob->getSegment(&status_, sizeof segment, segment, &length);
+    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) {
+      break;
+    }
+    bytes.append(segment, length);
+  }
+  CloseQuietly(blob);
+  return bytes;
+}
+
+}  // namespace db

@@ -1,0 +1,462 @@
+#include "db/table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "db/code_page.h"
+#include "db/database.h"
+#include "db/error.h"
+#include "db/firebird_api.h"
+#include "db/message.h"
+#include "db/query.h"
+#include "db/transaction.h"
+
+namespace db {
+namespace {
+
+using Firebird::IMessageMetadata;
+using Firebird::IStatement;
+
+// The first `count` items of `full`. The API lays items out one after the other, so they sit at the
+// same offsets as in `full`: a row buffer of `full` can be sent as a message of the prefix.
+FbPtr<IMessageMetadata> Prefix(IMessageMetadata* full, unsigned count, Status& status) {
+  FbPtr<Firebird::IMetadataBuilder> builder(full->getBuilder(&status));
+  builder->truncate(&status, count);
+  FbPtr<IMessageMetadata> prefix(builder->getMetadata(&status));
+  for (unsigned i = 0; i < count; ++i) {
+    if (prefix->getOffset(&status, i) != full->getOffset(&status, i) ||
+        prefix->getNullOffset(&status, i) != full->getNullOffset(&status, i)) {
+      throw DatasetError("The client library lays out a partial row differently");
+    }
+  }
+  return prefix;
+}
+
+std::string Join(const std::vector<std::string>& items, const char* separator) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += separator;
+    text += items[i];
+  }
+  return text;
+}
+
+const char* NeutralSql(NeutralValue value, FieldType type) {
+  switch (value) {
+    case NeutralValue::kZero:
+      return "0";
+    case NeutralValue::kBlank:
+      return "' '";
+    case NeutralValue::kDayZero:
+      break;
+  }
+  switch (type) {
+    case FieldType::kDate:
+      return "CAST('1899-12-30' AS DATE)";
+    case FieldType::kTime:
+      return "CAST('00:00:00' AS TIME)";
+    default:
+      return "CAST('1899-12-30 00:00:00' AS TIMESTAMP)";
+  }
+}
+
+}  // namespace
+
+struct Table::Column {
+  std::string name;  // as stored
+  bool not_null = false;
+  bool has_default = false;
+  bool computed = false;
+};
+
+struct Table::Impl {
+  explicit Impl(const Table& table) : blobs(table.Db(), table.Tx()) {}
+
+  const FieldDef& KeyDef() const { return row_defs[writable_count]; }
+
+  Status status;
+  BlobReader blobs;
+  std::string table_sql;                // the table's name as the statements write it
+  std::vector<std::string> column_sql;  // each field's column as the statements write it
+  // The cursor's row: the writable columns, the row key, the computed columns. The INSERT takes
+  // the first writable_count items of a row buffer, the UPDATE one more (the key).
+  std::vector<FieldDef> row_defs;
+  unsigned writable_count = 0;
+  FbPtr<IStatement> select;
+  FbPtr<IStatement> insert;  // returns the new row's key
+  FbPtr<IStatement> update;  // none when no column is writable
+  FbPtr<IStatement> remove;
+  FbPtr<IMessageMetadata> row_metadata;
+  FbPtr<IMessageMetadata> insert_metadata;
+  FbPtr<IMessageMetadata> update_metadata;
+  FbPtr<IMessageMetadata> key_metadata;
+  FbPtr<IMessageMetadata> returned_metadata;
+  unsigned key_offset = 0;  // of the key in the DELETE's message
+  unsigned returned_offset = 0;
+  FbPtr<Firebird::IResultSet> cursor;
+  bool cursor_at_end = true;
+  // Row buffers: the last fetched row, the row being inserted or edited, the last posted row.
+  std::vector<unsigned char> row;
+  std::vector<unsigned char> work;
+  std::vector<unsigned char> posted;
+  std::vector<unsigned char> key;
+  std::vector<unsigned char> returned;
+  enum class Current { kNone, kRow, kPosted } current = Current::kNone;
+  unsigned char* bound = nullptr;
+  bool bound_writable = false;
+};
+
+Table::Table(std::string name, Database& database, Transaction& transaction)
+    : Dataset(std::move(name), database, transaction), impl_(std::make_unique<Impl>(*this)) {}
+
+Table::~Table() {
+  Close();
+}
+
+void Table::SetTableName(std::string table_name) {
+  if (active_) throw DatasetError(name_ + ": the table name cannot change while the table is open");
+  table_name_ = std::move(table_name);
+}
+
+std::string Table::Quote(const std::string& identifier) const {
+  // Dialect 1 has no quoted identifiers ("x" is a string there); its names are plain upper case.
+  if (Db().SqlDialect() < 3) return identifier;
+  std::string quoted = "\"";
+  for (const char c : identifier) quoted += c == '"' ? "\"\"" : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::vector<Table::Column> Table::ReadColumns() {
+  Query query(name_, Db(), Tx());
+  for (const char16_t* line : {
+           u"SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) AS FIELD_NAME,",
+           u"  CASE WHEN RF.RDB$NULL_FLAG = 1 OR F.RDB$NULL_FLAG = 1 THEN 1 ELSE 0 END,",
+           u"  CASE WHEN RF.RDB$DEFAULT_SOURCE IS NULL AND F.RDB$DEFAULT_SOURCE IS NULL",
+           u"    AND RF.RDB$IDENTITY_TYPE IS NULL THEN 0 ELSE 1 END,",
+           u"  CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END",
+           u"FROM RDB$RELATION_FIELDS RF",
+           u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE",
+           u"WHERE RF.RDB$RELATION_NAME = :TABLE_NAME AND F.RDB$DIMENSIONS IS NULL",
+           u"ORDER BY RF.RDB$FIELD_POSITION",
+       }) {
+    query.SQL().Add(line);
+  }
+  const CodePage& code_page = Db().Codepage();
+  query.ParamByName("TABLE_NAME").SetAsString(code_page.Decode(table_name_));
+  std::vector<Column> columns;
+  for (query.Open(); !query.Eof(); query.Next()) {
+    columns.push_back({code_page.Encode(query.Fields(0).AsString()),
+                       query.Fields(1).AsInteger() != 0, query.Fields(2).AsInteger() != 0,
+                       query.Fields(3).AsInteger() != 0});
+  }
+  return columns;
+}
+
+std::vector<std::string> Table::ReadPrimaryKey() {
+  Query query(name_, Db(), Tx());
+  for (const char16_t* line : {
+           u"SELECT TRIM(TRAILING FROM S.RDB$FIELD_NAME)",
+           u"FROM RDB$RELATION_CONSTRAINTS RC",
+           u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME",
+           u"WHERE RC.RDB$RELATION_NAME = :TABLE_NAME AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'",
+           u"ORDER BY S.RDB$FIELD_POSITION",
+       }) {
+    query.SQL().Add(line);
+  }
+  const CodePage& code_page = Db().Codepage();
+  query.ParamByName("TABLE_NAME").SetAsString(code_page.Decode(table_name_));
+  std::vector<std::string> key;
+  for (query.Open(); !query.Eof(); query.Next()) {
+    key.push_back(Quote(code_page.Encode(query.Fields(0).AsString())));
+  }
+  return key;
+}
+
+void Table::Open() {
+  if (active_) return;
+  if (table_name_.empty()) throw DatasetError(name_ + ": no table name is set");
+  transaction_->AutoStart();
+  const std::vector<Column> columns = ReadColumns();
+  if (columns.empty()) {
+    throw DatasetError(name_ + ": Table '" + table_name_ + "' does not exist");
+  }
+  try {
+    PrepareStatements(columns, ReadPrimaryKey());
+    active_ = true;
+    state_ = State::kBrowse;
+    OpenCursor();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void Table::PrepareStatements(const std::vector<Column>& columns,
+                              const std::vector<std::string>& key) {
+  Impl& m = *impl_;
+  std::vector<std::string> writable;
+  std::vector<std::string> computed;
+  for (const Column& column : columns) {
+    (column.computed ? computed : writable).push_back(Quote(column.name));
+  }
+  m.table_sql = Quote(table_name_);
+  m.writable_count = static_cast<unsigned>(writable.size());
+  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  const auto prepare = [&](const std::string& sql) {
+    return PrepareStatement(Db(), transaction, m.status, sql);
+  };
+
+  std::string select = "SELECT ";
+  for (const std::string& column : writable) select += column + ", ";
+  select += "RDB$DB_KEY";
+  for (const std::string& column : computed) select += ", " + column;
+  select += " FROM " + m.table_sql;
+  if (!key.empty()) select += " ORDER BY " + Join(key, ", ");
+  m.select = prepare(select);
+  m.row_metadata.reset(m.select->getOutputMetadata(&m.status));
+  m.row_defs = DescribeMessage(m.row_metadata.get(), m.status);
+  const std::size_t row_length = m.row_metadata->getMessageLength(&m.status);
+  m.row.assign(row_length, 0);
+  m.work.assign(row_length, 0);
+  m.posted.assign(row_length, 0);
+
+  // Every writable column is named, so that a NULL is sent as NULL and no DEFAULT applies.
+  std::string insert = "INSERT INTO " + m.table_sql;
+  if (writable.empty()) {
+    insert += " DEFAULT VALUES";
+  } else {
+    std::vector<std::string> marks(writable.size(), "?");
+    insert += " (" + Join(writable, ", ") + ") VALUES (" + Join(marks, ", ") + ")";
+  }
+  m.insert = prepare(insert + " RETURNING RDB$DB_KEY");
+  m.insert_metadata = Prefix(m.row_metadata.get(), m.writable_count, m.status);
+  m.returned_metadata.reset(m.insert->getOutputMetadata(&m.status));
+  m.returned_offset = m.returned_metadata->getOffset(&m.status, 0);
+  m.returned.assign(m.returned_metadata->getMessageLength(&m.status), 0);
+
+  if (!writable.empty()) {
+    m.update = prepare("UPDATE " + m.table_sql + " SET " + Join(writable, " = ?, ") +
+                       " = ? WHERE RDB$DB_KEY = ?");
+    m.update_metadata = Prefix(m.row_metadata.get(), m.writable_count + 1, m.status);
+  }
+  m.remove = prepare("DELETE FROM " + m.table_sql + " WHERE RDB$DB_KEY = ?");
+  m.key_metadata.reset(m.remove->getInputMetadata(&m.status));
+  m.key_offset = m.key_metadata->getOffset(&m.status, 0);
+  m.key.assign(m.key_metadata->getMessageLength(&m.status), 0);
+
+  std::deque<Field> fields;
+  unsigned next_writable = 0;
+  unsigned next_computed = m.writable_count + 1;
+  for (const Column& column : columns) {
+    FieldDef def = m.row_defs[column.computed ? next_computed++ : next_writable++];
+    def.required = column.not_null && !column.has_default && !column.computed;
+    def.read_only = column.computed;
+    fields.emplace_back(std::move(def), Db().Codepage(), &m.blobs);
+    m.column_sql.push_back(Quote(column.name));
+  }
+  SetFields(std::move(fields));
+}
+
+void Table::OpenCursor() {
+  Impl& m = *impl_;
+  CloseQuietly(m.cursor);
+  m.cursor.reset(m.select->openCursor(&m.status, transaction_->AutoStart(), nullptr, nullptr,
+                                      m.row_metadata.get(), 0));
+  m.cursor_at_end = false;
+  rec_no_ = 0;
+  FetchRow();
+}
+
+void Table::FetchRow() {
+  Impl& m = *impl_;
+  if (!m.cursor_at_end &&
+      m.cursor->fetchNext(&m.status, m.row.data()) == Firebird::IStatus::RESULT_OK) {
+    ++rec_no_;
+    m.current = Impl::Current::kRow;
+    BindRow(m.row.data(), false);
+    eof_ = false;
+    return;
+  }
+  m.cursor_at_end = true;
+  m.current = Impl::Current::kNone;
+  BindRow(nullptr, false);
+  eof_ = true;
+}
+
+void Table::BindRow(unsigned char* buffer, bool writable) {
+  Impl& m = *impl_;
+  if (m.bound == buffer && m.bound_writable == writable) return;
+  BindFields(buffer, writable);
+  m.bound = buffer;
+  m.bound_writable = writable;
+}
+
+unsigned char* Table::CurrentRow() const {
+  switch (impl_->current) {
+    case Impl::Current::kRow:
+      return impl_->row.data();
+    case Impl::Current::kPosted:
+      return impl_->posted.data();
+    case Impl::Current::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+void Table::CheckBrowse() const {
+  if (!active_) {
+    throw DatasetError(name_ + ": Cannot perform this operation on a closed dataset");
+  }
+  if (state_ != State::kBrowse) {
+    throw DatasetError(name_ + ": a row is being inserted or edited; Post or Cancel it first");
+  }
+}
+
+void Table::CheckCurrentRow() const {
+  if (impl_->current == Impl::Current::kNone)
+    throw DatasetError(name_ + ": there is no current row");
+}
+
+void Table::Refresh() {
+  CheckBrowse();
+  Impl& m = *impl_;
+  std::string key;
+  if (const unsigned char* row = CurrentRow()) {
+    key.assign(reinterpret_cast<const char*>(row + m.KeyDef().offset), m.KeyDef().length);
+  }
+  OpenCursor();
+  if (key.empty()) return;
+  while (!eof_ && std::memcmp(m.row.data() + m.KeyDef().offset, key.data(), key.size()) != 0) {
+    FetchRow();
+  }
+  if (eof_) OpenCursor();  // the row is gone: the first row is current
+}
+
+void Table::Close() {
+  // Also tidies up after an Open that failed half-way.
+  CloseQuietly(impl_->cursor);
+  ClearFields();
+  impl_ = std::make_unique<Impl>(*this);
+  active_ = false;
+  eof_ = true;
+  rec_no_ = 0;
+  state_ = State::kInactive;
+}
+
+void Table::ReleaseStatements() noexcept {
+  Close();
+}
+
+void Table::First() {
+  CheckBrowse();
+  if (impl_->current == Impl::Current::kRow && rec_no_ == 1) return;
+  OpenCursor();
+}
+
+void Table::Next() {
+  CheckBrowse();
+  if (!eof_) FetchRow();
+}
+
+void Table::Append() {
+  CheckBrowse();
+  Impl& m = *impl_;
+  std::fill(m.work.begin(), m.work.end(), 0);
+  SetAllNull(m.row_defs, m.work.data());
+  BindRow(m.work.data(), true);
+  state_ = State::kInsert;
+  eof_ = false;
+}
+
+void Table::Edit() {
+  CheckBrowse();
+  CheckCurrentRow();
+  Impl& m = *impl_;
+  std::memcpy(m.work.data(), CurrentRow(), m.work.size());
+  BindRow(m.work.data(), true);
+  state_ = State::kEdit;
+}
+
+void Table::Post() {
+  if (state_ != State::kInsert && state_ != State::kEdit) {
+    throw DatasetError(name_ + ": Dataset not in edit or insert mode");
+  }
+  for (const Field& field : fields_) {
+    if (field.OversizeLength() > 0) {
+      throw DatasetError(
+          "Trying to store a string of length " + std::to_string(field.OversizeLength()) +
+          " into a field that can only contain " + std::to_string(field.Def().length));
+    }
+    if (field.Required() && field.IsNull()) {
+      throw DatasetError("Field '" + field.FieldName() + "' must have a value");
+    }
+  }
+  Impl& m = *impl_;
+  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  const FieldDef& key = m.KeyDef();
+  if (state_ == State::kInsert) {
+    m.insert->execute(&m.status, transaction, m.insert_metadata.get(), m.work.data(),
+                      m.returned_metadata.get(), m.returned.data());
+    std::memcpy(m.work.data() + key.offset, m.returned.data() + m.returned_offset, key.length);
+    std::memset(m.work.data() + key.null_offset, 0, sizeof(std::int16_t));
+  } else if (m.update) {
+    m.update->execute(&m.status, transaction, m.update_metadata.get(), m.work.data(), nullptr,
+                      nullptr);
+  }
+  // The posted row stays current.
+  std::swap(m.work, m.posted);
+  m.current = Impl::Current::kPosted;
+  BindRow(m.posted.data(), false);
+  state_ = State::kBrowse;
+  eof_ = false;
+}
+
+void Table::Cancel() {
+  if (state_ != State::kInsert && state_ != State::kEdit) return;
+  state_ = State::kBrowse;
+  BindRow(CurrentRow(), false);
+  eof_ = impl_->current == Impl::Current::kNone;
+}
+
+void Table::Delete() {
+  CheckBrowse();
+  CheckCurrentRow();
+  Impl& m = *impl_;
+  std::memcpy(m.key.data() + m.key_offset, CurrentRow() + m.KeyDef().offset, m.KeyDef().length);
+  m.remove->execute(&m.status, transaction_->AutoStart(), m.key_metadata.get(), m.key.data(),
+                    nullptr, nullptr);
+  FetchRow();
+}
+
+long long Table::FillNulls(const std::vector<NullFill>& fills) {
+  CheckBrowse();
+  Impl& m = *impl_;
+  std::string assignments;
+  for (const NullFill& fill : fills) {
+    if (fill.field_index < 0 || fill.field_index >= FieldCount()) {
+      throw DatasetError(name_ + ": there is no field number " + std::to_string(fill.field_index));
+    }
+    const Field& field = fields_[fill.field_index];
+    if (field.ReadOnly()) continue;
+    const std::string& column = m.column_sql[fill.field_index];
+    if (!assignments.empty()) assignments += ", ";
+    assignments +=
+        column + " = COALESCE(" + column + ", " + NeutralSql(fill.value, field.DataType()) + ")";
+  }
+  if (assignments.empty()) {
+    // Nothing to fill: each row is still written back once, so its triggers fire.
+    const auto writable = std::find_if(fields_.begin(), fields_.end(),
+                                       [](const Field& field) { return !field.ReadOnly(); });
+    if (writable == fields_.end()) return 0;
+    const std::string& column = m.column_sql[writable - fields_.begin()];
+    assignments = column + " = " + column;
+  }
+  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  FbPtr<IStatement> statement = PrepareStatement(Db(), transaction, m.status,
+                                                 "UPDATE " + m.table_sql + " SET " + assignments);
+  statement->execute(&m.status, transaction, nullptr, nullptr, nullptr, nullptr);
+  return static_cast<long long>(statement->getAffectedRecords(&m.status));
+}
+
+}  // namespace db

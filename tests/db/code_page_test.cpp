@@ -1,0 +1,80 @@
+#include "db/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/error_of.h"
+
+namespace db {
+namespace {
+
+using testsupport::ErrorOf;
+
+TEST(CodePageTest, Windows1252TextsAndBytes) {
+  const CodePage code_page("windows-1252");
+  struct Case {
+    std::u16string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {u"", ""},
+      {u"ação", "a\xE7\xE3o"},
+      {u"ÁÉÍÓÚÇÃÕÂÊÔÜ", "\xC1\xC9\xCD\xD3\xDA\xC7\xC3\xD5\xC2\xCA\xD4\xDC"},
+      {u"€ ‚ “”", "\x80 \x82 \x93\x94"},
+      {u"\u0081\u008D\u008F\u0090\u009D", "\x81\x8D\x8F\x90\x9D"},  // bytes 1252 leaves undefined
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(code_page.Encode(c.text), c.bytes);
+    EXPECT_EQ(code_page.Decode(c.bytes), c.text);
+  }
+}
+
+TEST(CodePageTest, EveryByteSurvivesARoundTrip) {
+  for (const char* name : {"windows-1252", "ISO-8859-1", "windows-1250"}) {
+    const CodePage code_page(name);
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+    EXPECT_EQ(code_page.Encode(code_page.Decode(all)), all) << name;
+  }
+}
+
+TEST(CodePageTest, UnrepresentableCharactersAreNamed) {
+  struct Case {
+    const char* code_page;
+    std::u16string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"windows-1252", u"aāb",
+       "ConversionError: Character 'ā' (U+0101) cannot be represented in code page windows-1252"},
+      {"windows-1252", u"x😀",
+       "ConversionError: Character '😀' (U+1F600) cannot be represented in code page windows-1252"},
+      {"ISO-8859-1", u"€",
+       "ConversionError: Character '€' (U+20AC) cannot be represented in code page ISO-8859-1"},
+      {"Shift_JIS", u"aé",
+       "ConversionError: Character 'é' (U+00E9) cannot be represented in code page Shift_JIS"},
+  };
+  for (const Case& c : cases) {
+    const CodePage code_page(c.code_page);
+    EXPECT_EQ(ErrorOf([&] { code_page.Encode(c.text); }), c.error);
+  }
+}
+
+TEST(CodePageTest, MultiByteCodePageKeepsInvalidBytes) {
+  const CodePage utf8("UTF-8");
+  EXPECT_EQ(utf8.Encode(u"ação"), "a\xC3\xA7\xC3\xA3o");
+  EXPECT_EQ(utf8.Decode("a\xC3\xA7\xC3\xA3o"), u"ação");
+  EXPECT_EQ(utf8.Decode("a\xE7\xE3o"), u"a\u00E7\u00E3o");  // 1252 bytes read as UTF-8
+  std::string reused;
+  utf8.EncodeTo(u"€", reused);
+  EXPECT_EQ(reused, "\xE2\x82\xAC");
+}
+
+TEST(CodePageTest, UnknownNameIsRefused) {
+  EXPECT_EQ(ErrorOf([] { CodePage("no-such-code-page"); }),
+            "DatasetError: Unknown code page 'no-such-code-page'");
+}
+
+}  // namespace
+}  // namespace db
