@@ -31,7 +31,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     }
     std::string name = argument;
     std::optional<std::string> value;
-    if (const auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (const auto equals = argument.find('=');
+        argument.rfind("--", 0) == 0 && equals != std::string::npos) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
@@ -42,7 +43,8 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (name == "--config") slot = &options.config;
     if (!slot) throw std::invalid_argument("unknown option '" + argument + "'");
     if (!value) {
-      if (i + 1 == arguments.size()) throw std::invalid_argument("option '" + name + "' needs a value");
+      if (i + 1 == arguments.size())
+        throw std::invalid_argument("option '" + name + "' needs a value");
       value = arguments[++i];
     }
     if (value->empty()) throw std::invalid_argument("option '" + name + "' needs a value");

@@ -90,8 +90,8 @@ void ProgressReporter::Report(bool final_line) {
     } else if (final_line) {
       bar.assign(kBarWidth, '#');
     }
-    std::fprintf(out_, "\r%-10s [%s] %s rows  %.0f rows/s  %s\033[K%s", phase_.c_str(),
-                 bar.c_str(), counts.c_str(), rate, left.c_str(), final_line ? "\n" : "");
+    std::fprintf(out_, "\r%-10s [%s] %s rows  %.0f rows/s  %s\033[K%s", phase_.c_str(), bar.c_str(),
+                 counts.c_str(), rate, left.c_str(), final_line ? "\n" : "");
   } else {
     std::fprintf(out_, "%s: %s rows, %.0f rows/s, %s\n", phase_.c_str(), counts.c_str(), rate,
                  left.c_str());

@@ -2,7 +2,9 @@
 
 namespace conversion {
 
-DataModule::DataModule() { ADCNorva.SetSqlDialect(1); }
+DataModule::DataModule() {
+  ADCNorva.SetSqlDialect(1);
+}
 
 void DataModule::Apply(const ConnectionSettings& settings) {
   for (db::Database* database : {&ADCNorva, &ADCKesto}) {

@@ -21,7 +21,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -63,22 +64,28 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string text = std::string(key) + "=" + std::string(value);
-  auto section_end = lines_.end();
-  for (auto line = lines_.begin(); line != lines_.end(); ++line) {
-    if (!SameName(line->section, section)) continue;
-    if (!line->key.empty() && SameName(line->key, key)) {
-      line->text = text;
+  // A new key goes after the last key of its section (or right after the section's header), so
+  // blank lines and comments between sections stay where they were.
+  std::optional<std::size_t> insert_at;
+  for (std::size_t index = 0; index < lines_.size(); ++index) {
+    Line& line = lines_[index];
+    if (!SameName(line.section, section)) continue;
+    if (line.key.empty()) {
+      if (!insert_at) insert_at = index + 1;  // the header
+      continue;
+    }
+    if (SameName(line.key, key)) {
+      line.text = std::string(line.key) + "=" + std::string(value);
       return;
     }
-    section_end = line + 1;
+    insert_at = index + 1;
   }
-  if (section_end == lines_.end() &&
-      std::none_of(lines_.begin(), lines_.end(),
-                   [&](const Line& line) { return SameName(line.section, section); })) {
+  if (!insert_at) {
     lines_.push_back({"[" + std::string(section) + "]", std::string(section), ""});
-    section_end = lines_.end();
+    insert_at = lines_.size();
   }
-  lines_.insert(section_end, {text, std::string(section), std::string(key)});
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insert_at),
+                {text, std::string(section), std::string(key)});
 }
 
 void IniFile::Save(const std::filesystem::path& file) const {
@@ -91,9 +98,9 @@ void IniFile::Save(const std::filesystem::path& file) const {
   out.close();
   std::error_code error;
   if (!out) error = std::make_error_code(std::errc::io_error);
-  if (!error) std::filesystem::permissions(temporary, std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::owner_write,
-                                           error);
+  if (!error)
+    std::filesystem::permissions(
+        temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
   if (!error) std::filesystem::rename(temporary, file, error);
   if (error) {
     std::filesystem::remove(temporary);

@@ -20,8 +20,8 @@ class RowView {
 };
 
 struct PhaseInfo {
-  std::string name;           // "products", "customers", "suppliers"
-  std::string target_table;   // "ACADPROD"
+  std::string name;            // "products", "customers", "suppliers"
+  std::string target_table;    // "ACADPROD"
   long long source_rows = -1;  // rows the source select will return; -1 when not counted
 };
 
@@ -34,8 +34,8 @@ struct PhaseSummary {
 };
 
 struct RunFailure {
-  std::string phase;          // "" when the run failed before its first phase (connecting)
-  long long source_row = 0;   // 1-based row of the source select being converted; 0 outside the loop
+  std::string phase;         // "" when the run failed before its first phase (connecting)
+  long long source_row = 0;  // 1-based row of the source select being converted; 0 outside the loop
   std::string message;
 };
 

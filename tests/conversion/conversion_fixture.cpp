@@ -1,0 +1,60 @@
+#include "conversion_fixture.h"
+
+#include "demo/schemas.h"
+#include "funcoes/funcoes.h"
+
+namespace testsupport {
+
+std::vector<std::u16string> Utf16(const std::vector<std::string>& statements) {
+  std::vector<std::u16string> converted;
+  for (const std::string& statement : statements) converted.push_back(TStr::FromUtf8(statement));
+  return converted;
+}
+
+std::vector<std::u16string> ProductRows(int count) {
+  if (count == 0) return {};
+  const std::u16string numbers =
+      u"with recursive N as (select 1 as I from RDB$DATABASE union all select cast(I + 1 as "
+      u"integer) "
+      u"from N where "
+      u"I < " +
+      TStr::FromUtf8(std::to_string(count)) + u") ";
+  return {
+      u"insert into PRODUTOS (ID_PRODUTO, ID_FABRICANTE_FORNECEDOR, CODIGO_BARRAS, UNIDADE) " +
+          numbers + u"select I, 7, '789' || I, 'un' from N",
+      u"insert into PRODUTOS_DESCRICOES (ID_PRODUTO, DESCRICAO) " + numbers +
+          u"select I, 'PRODUTO ' || I from N",
+      u"insert into PRODUTOS_PRECOS (ID_PRODUTO, PRECO_COMPRA, PRECO_CUSTO, PRECO_VENDA) " +
+          numbers + u"select I, 1.5, 2.25, 3 from N",
+      u"insert into PRODUTOS_ESTOQUES (ID_PRODUTO, ESTOQUE_INTEIRO) " + numbers +
+          u"select I, 10 from N",
+  };
+}
+
+void ConversionTest::CreateDatabases(const std::vector<std::u16string>& source_statements,
+                                     const std::vector<std::u16string>& target_statements) {
+  // A test may make new databases for another case: let go of the earlier ones first.
+  module_.ADCNorva.Close();
+  module_.ADCKesto.Close();
+  source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+  source_->Execute(source_statements);
+  target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
+  target_->Execute(target_statements);
+  conversion::ConnectionSettings settings;
+  settings.source_database = source_->Path();
+  settings.target_database = target_->Path();
+  settings.user = "SYSDBA";
+  module_.Apply(settings);
+}
+
+std::string ConversionTest::Run() {
+  conversion::ConversionRun run(module_, ui_, observer_);
+  try {
+    run.Execute();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+}  // namespace testsupport

@@ -1,0 +1,59 @@
+// A source and a target database with the demo schemas, the data-access objects of a run, and
+// recorders for what the run shows the operator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "conversion/conversion_run.h"
+#include "conversion/data_module.h"
+#include "support/recording_ui.h"
+#include "support/scratch_database.h"
+
+namespace testsupport {
+
+// What the run reports, recorded; `on_batch_committed` lets a test look at the target meanwhile.
+class RecordingObserver : public conversion::RunObserver {
+ public:
+  void BatchCommitted(long long rows) override {
+    if (on_batch_committed) on_batch_committed(rows);
+  }
+  void PhaseFinished(const conversion::PhaseSummary& summary) override {
+    summaries.push_back(summary);
+  }
+  void RunFailed(const conversion::RunFailure& failure_reported) override {
+    failure = failure_reported;
+  }
+
+  std::function<void(long long)> on_batch_committed;
+  std::vector<conversion::PhaseSummary> summaries;
+  conversion::RunFailure failure;
+};
+
+// Statements given as UTF-8 (the demo schemas), for ScratchDatabase.
+std::vector<std::u16string> Utf16(const std::vector<std::string>& statements);
+
+// `count` products 1..count with everything joined, through one recursive insert per table.
+// Descriptions are "PRODUTO <n>".
+std::vector<std::u16string> ProductRows(int count);
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  // Extra statements after the demo schemas: source data, and changes of the target's schema.
+  void CreateDatabases(const std::vector<std::u16string>& source_statements,
+                       const std::vector<std::u16string>& target_statements = {});
+  // One run as the window's button starts it, on the same data-access objects every time.
+  // Returns "" or the message of the error that ended it.
+  std::string Run();
+
+  std::unique_ptr<ScratchDatabase> source_;
+  std::unique_ptr<ScratchDatabase> target_;
+  conversion::DataModule module_;
+  RecordingUi ui_;
+  RecordingObserver observer_;
+};
+
+}  // namespace testsupport
