@@ -106,11 +106,12 @@ void Database::Unregister(Transaction* transaction) {
 }
 
 void CreateDatabase(const std::string& database_name, int dialect, const std::string& user,
-                    const std::string& password) {
+                    const std::string& password, bool forced_writes) {
   try {
     Status status;
     const auto dpb = MakeDpb(status, user, password, dialect);
     dpb->insertInt(&status, isc_dpb_page_size, 8192);
+    dpb->insertInt(&status, isc_dpb_force_write, forced_writes ? 1 : 0);
     FbPtr<Firebird::IAttachment> attachment(Provider()->createDatabase(
         &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
     attachment->detach(&status);

@@ -75,9 +75,11 @@ class Database {
 };
 
 // Creates a database file (embedded path or "host:path") with the given dialect and a page size of
-// 8192, then detaches. Throws ServerError "Cannot create database 'NAME': ...".
+// 8192, then detaches. Throws ServerError "Cannot create database 'NAME': ...". Without forced
+// writes the engine leaves flushing to the operating system: much faster, not crash-safe (scratch
+// databases of tests).
 // Used by the tests and the demo-data generator; the conversion never creates databases.
 void CreateDatabase(const std::string& database_name, int dialect, const std::string& user,
-                    const std::string& password);
+                    const std::string& password, bool forced_writes = true);
 
 }  // namespace db

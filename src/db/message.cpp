@@ -5,9 +5,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "db/database.h"
-#include "db/transaction.h"
-
 namespace db {
 
 FieldType TypeOf(unsigned sql_type, int sub_type, int scale) {
@@ -76,34 +73,6 @@ void MakeNamesUnique(std::vector<FieldDef>& defs) {
 void SetAllNull(const std::vector<FieldDef>& defs, unsigned char* buffer) {
   constexpr std::int16_t kNull = -1;
   for (const FieldDef& def : defs) std::memcpy(buffer + def.null_offset, &kNull, sizeof kNull);
-}
-
-FbPtr<Firebird::IStatement> PrepareStatement(const Database& database,
-                                             Firebird::ITransaction* transaction, Status& status,
-                                             std::string_view sql) {
-  return FbPtr<Firebird::IStatement>(
-      database.Attachment()->prepare(&status, transaction, static_cast<unsigned>(sql.size()),
-                                     sql.data(), static_cast<unsigned>(database.SqlDialect()),
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-}
-
-std::string BlobReader::ReadBlob(const unsigned char* blob_id) const {
-  ISC_QUAD id;
-  std::memcpy(&id, blob_id, sizeof id);
-  FbPtr<Firebird::IBlob> blob(
-      database_->Attachment()->openBlob(&status_, transaction_->Handle(), &id, 0, nullptr));
-  std::string bytes;
-  char segment[16384];
-  for (;;) {
-    unsigned length = 0;
-    const int result = blob->getSegment(&status_, sizeof segment, segment, &length);
-    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) {
-      break;
-    }
-    bytes.append(segment, length);
-  }
-  CloseQuietly(blob);
-  return bytes;
 }
 
 }  // namespace db

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "db/blob_reader.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/firebird_api.h"
 #include "db/message.h"
 #include "db/sql_params.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -224,7 +226,7 @@ void Query::CheckActive() const {
 
 void Query::First() {
   CheckActive();
-  if (rec_no_ <= 1) return;
+  if (rec_no_ == 0 || (rec_no_ == 1 && !eof_)) return;  // empty, or on the first row
   CloseQuietly(prepared_->cursor);
   OpenCursor(transaction_->AutoStart());
 }

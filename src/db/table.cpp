@@ -4,12 +4,14 @@
 #include <cstring>
 #include <utility>
 
+#include "db/blob_reader.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/firebird_api.h"
 #include "db/message.h"
 #include "db/query.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {

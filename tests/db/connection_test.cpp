@@ -29,6 +29,29 @@ void Exec(Query& query, const std::u16string& sql) {
   query.ExecSQL();
 }
 
+TEST(ConnectionTest, CreateDatabaseSetsDialectPageSizeAndForcedWrites) {
+  const ScratchDatabase folder(3);  // its folder holds the databases created here
+  struct Case {
+    int dialect;
+    bool forced_writes;
+    const char16_t* forced;
+  };
+  const Case cases[] = {{1, true, u"1"}, {3, false, u"0"}};
+  for (const Case& c : cases) {
+    const std::string path = folder.Path() + "." + std::to_string(c.dialect) + ".fdb";
+    CreateDatabase(path, c.dialect, "SYSDBA", "", c.forced_writes);
+    Connection connection(path, 3);
+    EXPECT_EQ(testsupport::Rows(connection.database, connection.transaction,
+                                u"SELECT MON$SQL_DIALECT, MON$PAGE_SIZE, MON$FORCED_WRITES "
+                                u"FROM MON$DATABASE"),
+              (RowList{{c.dialect == 1 ? u"1" : u"3", u"8192", c.forced}}));
+  }
+  EXPECT_EQ(ErrorOf([&] {
+              CreateDatabase(folder.Path(), 3, "SYSDBA", "");
+            }).rfind("ServerError: Cannot create database '" + folder.Path() + "': ", 0),
+            0u);  // the file exists already
+}
+
 TEST(ConnectionTest, DialectIsTheLowerOfRequestedAndDatabase) {
   struct Case {
     int database_dialect;

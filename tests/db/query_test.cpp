@@ -83,6 +83,18 @@ TEST_F(QueryTest, EmptyResultIsAtTheEnd) {
   EXPECT_TRUE(query_.Eof());
   EXPECT_EQ(query_.RecNo(), 0);
   EXPECT_EQ(query_.FieldByName("CODIGO").AsInteger(), 0);
+  query_.First();
+  EXPECT_TRUE(query_.Eof());
+}
+
+TEST_F(QueryTest, FirstReturnsFromPastTheOnlyRow) {
+  query_.SQL().Add(u"Select CODIGO From CIDADE Where CODIGO = 2");
+  query_.Open();
+  query_.Next();
+  ASSERT_TRUE(query_.Eof());
+  query_.First();
+  EXPECT_FALSE(query_.Eof());
+  EXPECT_EQ(query_.FieldByName("CODIGO").AsInteger(), 2);
 }
 
 TEST_F(QueryTest, NamesThatDoNotExist) {

@@ -32,7 +32,7 @@ Connection::Connection(const std::string& path, int dialect) {
 ScratchDatabase::ScratchDatabase(int dialect, const std::vector<std::u16string>& statements)
     : folder_(MakeFolder()), path_(folder_ + "/scratch.fdb"), dialect_(dialect) {
   try {
-    db::CreateDatabase(path_, dialect, kUser, kPassword);
+    db::CreateDatabase(path_, dialect, kUser, kPassword, /*forced_writes=*/false);
     Execute(statements);
   } catch (...) {
     std::filesystem::remove_all(folder_);

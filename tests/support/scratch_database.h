@@ -28,7 +28,8 @@ struct Connection {
 
 class ScratchDatabase {
  public:
-  // Creates a database of SQL dialect `dialect` (1 or 3), then executes `statements`.
+  // Creates a database of SQL dialect `dialect` (1 or 3), without forced writes, then executes
+  // `statements`.
   explicit ScratchDatabase(int dialect, const std::vector<std::u16string>& statements = {});
   ~ScratchDatabase();
   ScratchDatabase(const ScratchDatabase&) = delete;
