@@ -224,6 +224,34 @@ TEST(ConnectionTest, DefaultActionRollsBackWhenTheCommitFails) {
   EXPECT_EQ(scratch.Rows(u"SELECT COUNT(*) FROM BAD"), RowList{{u"0"}});
 }
 
+// Another attachment ends this one: the next call reports a lost connection; closing still works,
+// and a new attachment can be made.
+TEST(ConnectionTest, LostConnectionIsReportedAndClosedQuietly) {
+  ScratchDatabase scratch(3, {u"CREATE TABLE T (N INTEGER)"});
+  Connection victim(scratch.Path(), 3);
+  Query query("QryKesto", victim.database, victim.transaction);
+  Exec(query, u"INSERT INTO T VALUES (1)");
+  const RowList id = testsupport::Rows(victim.database, victim.transaction,
+                                       u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+  {
+    Connection killer(scratch.Path(), 3);
+    Query kill("QryKill", killer.database, killer.transaction);
+    Exec(kill, u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id[0][0]);
+  }
+  try {
+    Exec(query, u"INSERT INTO T VALUES (2)");
+    FAIL() << "the ended attachment still works";
+  } catch (const ServerError& error) {
+    EXPECT_TRUE(error.ConnectionLost()) << error.what();
+  }
+  victim.database.Close();
+  EXPECT_FALSE(victim.database.Connected());
+  EXPECT_FALSE(victim.transaction.InTransaction());
+  victim.database.Open();
+  EXPECT_EQ(testsupport::Rows(victim.database, victim.transaction, u"SELECT COUNT(*) FROM T"),
+            RowList{{u"0"}});  // the pending insert went with the attachment
+}
+
 TEST(ConnectionTest, DatasetNeedsATransactionOfItsDatabase) {
   Database first("ADCNorva");
   Database second("ADCKesto");
