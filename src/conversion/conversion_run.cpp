@@ -2,15 +2,17 @@
 
 #include <exception>
 
+#include "conversion/city_lookup.h"
+#include "conversion/customer_phase.h"
 #include "conversion/phase_procedure.h"
 #include "conversion/product_phase.h"
+#include "conversion/supplier_phase.h"
 
 namespace conversion {
 
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
   RunContext context{ui_, observer_, stop_requested_, "", 0};
-  summaries_.clear();
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
@@ -21,8 +23,11 @@ void ConversionRun::Execute() {
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
     const PhaseResult products = RunPhase(module_, ProductPhase(), context);
-    summaries_.push_back(products.summary);
     UpdateProductSequence(module_, products.last_number);
+
+    CityLookup cities(module_);
+    RunPhase(module_, CustomerPhase(cities), context);
+    RunPhase(module_, SupplierPhase(cities), context);
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.

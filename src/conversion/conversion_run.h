@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <vector>
 
 #include "conversion/data_module.h"
 #include "conversion/progress.h"
@@ -24,14 +23,11 @@ class ConversionRun {
   // boundary by throwing RunStopped.
   void RequestStop() { stop_requested_.store(true, std::memory_order_relaxed); }
 
-  const std::vector<PhaseSummary>& Summaries() const { return summaries_; }
-
  private:
   DataModule& module_;
   Interaction& ui_;
   RunObserver& observer_;
   std::atomic<bool> stop_requested_{false};
-  std::vector<PhaseSummary> summaries_;
 };
 
 }  // namespace conversion

@@ -1,5 +1,7 @@
 #include "conversion_fixture.h"
 
+#include <stdexcept>
+
 #include "demo/schemas.h"
 #include "funcoes/funcoes.h"
 
@@ -9,6 +11,18 @@ std::vector<std::u16string> Utf16(const std::vector<std::string>& statements) {
   std::vector<std::u16string> converted;
   for (const std::string& statement : statements) converted.push_back(TStr::FromUtf8(statement));
   return converted;
+}
+
+std::u16string RecreateDemoTable(const std::vector<std::string>& schema, const std::string& table,
+                                 const std::string& from, const std::string& to) {
+  for (std::string statement : schema) {
+    if (statement.rfind("create table " + table + " (", 0) != 0) continue;
+    const auto found = statement.find(from);
+    if (found == std::string::npos) throw std::invalid_argument(from + " is not in " + table);
+    statement.replace(found, from.size(), to);
+    return u"re" + TStr::FromUtf8(statement);
+  }
+  throw std::invalid_argument(table + " is not in the schema");
 }
 
 std::vector<std::u16string> ProductRows(int count) {

@@ -10,6 +10,7 @@
 
 #include "conversion/conversion_run.h"
 #include "conversion/data_module.h"
+#include "funcoes/funcoes.h"
 #include "support/recording_ui.h"
 #include "support/scratch_database.h"
 
@@ -35,6 +36,11 @@ class RecordingObserver : public conversion::RunObserver {
 
 // Statements given as UTF-8 (the demo schemas), for ScratchDatabase.
 std::vector<std::u16string> Utf16(const std::vector<std::string>& statements);
+
+// A RECREATE TABLE statement for `table` of a demo schema with `from` replaced by `to`: the same
+// table with one thing changed (a key removed, a column's type).
+std::u16string RecreateDemoTable(const std::vector<std::string>& schema, const std::string& table,
+                                 const std::string& from, const std::string& to);
 
 // `count` products 1..count with everything joined, through one recursive insert per table.
 // Descriptions are "PRODUTO <n>".

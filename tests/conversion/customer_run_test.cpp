@@ -1,0 +1,138 @@
+// The customer phase and the city lookup: clearing survivors, order, numbering, masks, cuts and the
+// IBGE code conversion.
+#include <gtest/gtest.h>
+
+#include "conversion_fixture.h"
+#include "demo/schemas.h"
+
+namespace testsupport {
+namespace {
+
+using Rows = RowList;
+
+class CustomerRunTest : public ConversionTest {};
+
+TEST_F(CustomerRunTest, KeepsSurvivorsAndAppendsCustomersInNameOrder) {
+  CreateDatabases(
+      {
+          u"insert into MUNICIPIOS values (1, 'São Paulo', 'sp', '3550308')",
+          u"insert into BAIRROS values (1, 'Bela Vista', 1)",
+          u"insert into BAIRROS values (2, 'Sem Município', null)",
+          u"insert into CLIENTES values (1, 'F', '123.456.789-09', 'MG-12.345', '', null, "
+          u"'ana maria', 'ana')",
+          u"insert into CLIENTES values (2, 'J', null, null, '11222333000181', '110.042.490.114', "
+          u"'Padaria São João ltda', 'padaria são joão')",
+          u"insert into CLIENTES values (3, 'F', '1234567890', null, ' isento ', null, "
+          u"'Bruno Sem Endereço', null)",
+          u"insert into CLIENTES (ID_CLIENTE) values (4)",
+          u"insert into CLIENTES_ENDERECOS values (1, 1, 'rua das flores, 10', '01310-100', "
+          u"'apto 3', 1)",
+          u"insert into CLIENTES_ENDERECOS values (2, 1, 'avenida paulista', '01310-200', null, 2)",
+          u"insert into CLIENTES_ENDERECOS values (3, 2, "
+          u"'travessa açaí das palmeiras imperiais, número 1500', null, null, null)",
+      },
+      {
+          // Without its key the table can hold every row the clearing statement must spare.
+          RecreateDemoTable(demo::KestoSchema(), "ACADCLIE", "CODIGO integer not null primary key",
+                            "CODIGO integer"),
+          u"insert into ACADCLIE (CODIGO, NOME) values (1, 'CONSUMIDOR FINAL')",
+          u"insert into ACADCLIE (CODIGO, NOME) values (0, 'ZERO')",
+          u"insert into ACADCLIE (CODIGO, NOME) values (-3, 'NEGATIVO')",
+          u"insert into ACADCLIE (CODIGO, NOME) values (null, 'SEM CODIGO')",
+          u"insert into ACADCLIE (CODIGO, NOME) values (2, 'ANTIGO 2')",
+          u"insert into ACADCLIE (CODIGO, NOME) values (77, 'ANTIGO 77')",
+          u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)",
+      });
+  ASSERT_EQ(Run(), "");
+
+  EXPECT_EQ(
+      target_->Rows(u"select CODIGO, NOME, FANTASIA, CPF, CI, CGC, INSCRICAO, NIVEL, PRACA "
+                    u"from ACADCLIE order by CODIGO, NOME"),
+      (Rows{
+          {u"-3", u"NEGATIVO", u" ", u" ", u" ", u" ", u" ", u"0", u"0"},
+          {u"0", u"SEM CODIGO", u" ", u" ", u" ", u" ", u" ", u"0", u"0"},
+          {u"0", u"ZERO", u" ", u" ", u" ", u" ", u" ", u"0", u"0"},
+          {u"1", u"CONSUMIDOR FINAL", u" ", u" ", u" ", u" ", u" ", u"0", u"0"},
+          {u"2", u" ", u" ", u" ", u" ", u" ", u" ", u"1", u"1"},
+          {u"3", u"BRUNO SEM ENDEREÇO", u" ", u"1234567890", u" ", u"isento", u" ", u"1", u"1"},
+          {u"4", u"PADARIA SÃO JOÃO LTDA", u"PADARIA SÃO JOÃO", u" ", u" ", u"11.222.333/0001-81",
+           u"110.042.490.114", u"1", u"1"},
+          {u"5", u"ANA MARIA", u"ANA", u"123.456.789-09", u"MG-12.345", u" ", u" ", u"1", u"1"},
+          {u"6", u"ANA MARIA", u"ANA", u"123.456.789-09", u"MG-12.345", u" ", u" ", u"1", u"1"},
+      }));
+  EXPECT_EQ(
+      target_->Rows(u"select CODIGO, ENDERECO, CEP, PONTO_REFERENCIA, BAIRRO, CIDADE, UF, "
+                    u"CIDADE_ASMAT from ACADCLIE where CODIGO > 1 order by CODIGO"),
+      (Rows{
+          {u"2", u" ", u" ", u" ", u" ", u" ", u"  ", u"0"},
+          {u"3", u" ", u" ", u" ", u" ", u" ", u"  ", u"0"},
+          {u"4", u"TRAVESSA AÇAÍ DAS PALMEIRAS IMPERIAIS, N", u" ", u" ", u" ", u" ", u"  ", u"0"},
+          {u"5", u"RUA DAS FLORES, 10", u"01310-100", u"APTO 3", u"BELA VISTA", u"SÃO PAULO", u"SP",
+           u"100"},
+          {u"6", u"AVENIDA PAULISTA", u"01310-200", u" ", u"SEM MUNICÍPIO", u" ", u"  ", u"0"},
+      }));
+}
+
+TEST_F(CustomerRunTest, ConvertsIbgeCodesBeforeTheCityLookup) {
+  const struct {
+    const char16_t* code;
+    const char16_t* city;
+  } cases[] = {
+      {u"'3550308'", u"100"}, {u"' 3550308'", u"100"}, {u"'3550308 '", u"0"},
+      {u"'3550308.0'", u"0"}, {u"'355 0308'", u"0"},   {u"'$10'", u"103"},
+      {u"'0x10'", u"103"},    {u"'X10'", u"103"},      {u"'-5'", u"104"},
+      {u"'+5'", u"105"},      {u"'2147483648'", u"0"}, {u"'$100000010'", u"0"},
+      {u"null", u"0"},        {u"''", u"0"},           {u"'abc'", u"0"},
+  };
+  std::vector<std::u16string> source;
+  Rows expected;
+  int id = 0;
+  for (const auto& test : cases) {
+    const std::u16string n = TStr::FromUtf8(std::to_string(++id));
+    source.push_back(u"insert into MUNICIPIOS values (" + n + u", 'M', 'SP', " + test.code + u")");
+    source.push_back(u"insert into BAIRROS values (" + n + u", 'B', " + n + u")");
+    // Names in the order of the cases.
+    source.push_back(u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (" + n +
+                     u", 'C" + (id < 10 ? u"0" : u"") + n + u"')");
+    source.push_back(
+        u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (" + n +
+        u", " + n + u", " + n + u")");
+    expected.push_back({test.code, test.city});
+  }
+  CreateDatabases(source, {
+                              u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)",
+                              u"insert into CIDADE values (103, 'DEZESSEIS', 'XX', 16)",
+                              u"insert into CIDADE values (104, 'MENOS CINCO', 'XX', -5)",
+                              u"insert into CIDADE values (105, 'CINCO', 'XX', 5)",
+                          });
+  ASSERT_EQ(Run(), "");
+
+  const Rows cities = target_->Rows(
+      u"select CIDADE_ASMAT from ACADCLIE where CODIGO > 1 order by "
+      u"CODIGO");
+  ASSERT_EQ(cities.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(cities[i][0], expected[i][1]) << TStr::ToUtf8(expected[i][0]);
+  }
+}
+
+TEST_F(CustomerRunTest, NumericIbgeColumnsReadAsTheirDigits) {
+  for (const char* type : {"integer", "double precision", "numeric(15,2)"}) {
+    SCOPED_TRACE(type);
+    CreateDatabases(
+        {
+            RecreateDemoTable(demo::NorvaSchema(), "MUNICIPIOS", "COD_IBGE varchar(10)",
+                              std::string("COD_IBGE ") + type),
+            u"insert into MUNICIPIOS values (1, 'São Paulo', 'SP', 3550308)",
+            u"insert into BAIRROS values (1, 'Sé', 1)",
+            u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, 'A')",
+            u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (1, 1, 1)",
+        },
+        {u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)"});
+    ASSERT_EQ(Run(), "");
+    EXPECT_EQ(target_->Rows(u"select CIDADE_ASMAT from ACADCLIE where CODIGO = 2"), Rows{{u"100"}});
+  }
+}
+
+}  // namespace
+}  // namespace testsupport
