@@ -89,6 +89,8 @@ struct Table::Impl {
   FbPtr<IStatement> insert;  // returns the new row's key
   FbPtr<IStatement> update;  // none when no column is writable
   FbPtr<IStatement> remove;
+  FbPtr<IStatement> locate;  // prepared by the first Locate
+  std::string row_select;    // the cursor's select without its order
   FbPtr<IMessageMetadata> row_metadata;
   FbPtr<IMessageMetadata> insert_metadata;
   FbPtr<IMessageMetadata> update_metadata;
@@ -214,6 +216,7 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   select += "RDB$DB_KEY";
   for (const std::string& column : computed) select += ", " + column;
   select += " FROM " + m.table_sql;
+  m.row_select = select;
   if (!key.empty()) select += " ORDER BY " + Join(key, ", ");
   m.select = prepare(select);
   m.row_metadata.reset(m.select->getOutputMetadata(&m.status));
@@ -429,6 +432,36 @@ void Table::Delete() {
   m.remove->execute(&m.status, transaction_->AutoStart(), m.key_metadata.get(), m.key.data(),
                     nullptr, nullptr);
   FetchRow();
+}
+
+std::string Table::RowKey() const {
+  CheckCurrentRow();
+  const FieldDef& key = impl_->KeyDef();
+  return std::string(reinterpret_cast<const char*>(CurrentRow() + key.offset), key.length);
+}
+
+void Table::Locate(std::string_view row_key) {
+  CheckBrowse();
+  Impl& m = *impl_;
+  if (row_key.size() != m.KeyDef().length) {
+    throw DatasetError(name_ + ": not a row key of table '" + table_name_ + "'");
+  }
+  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  if (!m.locate) {
+    m.locate =
+        PrepareStatement(Db(), transaction, m.status, m.row_select + " WHERE RDB$DB_KEY = ?");
+  }
+  // The key has the same single parameter as the DELETE; its NULL indicator stays 0.
+  std::memcpy(m.key.data() + m.key_offset, row_key.data(), row_key.size());
+  FbPtr<Firebird::IResultSet> cursor(m.locate->openCursor(
+      &m.status, transaction, m.key_metadata.get(), m.key.data(), m.row_metadata.get(), 0));
+  // A fetch that finds nothing leaves the buffer as it was, so the current row stays intact.
+  const bool found = cursor->fetchNext(&m.status, m.posted.data()) == Firebird::IStatus::RESULT_OK;
+  CloseQuietly(cursor);
+  if (!found) throw DatasetError(name_ + ": the row to locate no longer exists");
+  m.current = Impl::Current::kPosted;
+  BindRow(m.posted.data(), false);
+  eof_ = false;
 }
 
 long long Table::FillNulls(const std::vector<NullFill>& fills) {

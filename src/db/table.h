@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/dataset.h"
@@ -64,6 +65,14 @@ class Table : public Dataset {
   void Cancel();
   // Deletes the current row by its row key; the next row becomes current.
   void Delete();
+
+  // The current row's key: opaque bytes that name the row for Locate while the transaction that
+  // read it lasts. DatasetError when there is no current row.
+  std::string RowKey() const;
+  // Makes the row with this key the current row, read afresh from the database, as a posted row
+  // is current: the cursor stays where it was, so Next, and the row that Delete makes current,
+  // continue from the cursor's position. DatasetError when no row has the key.
+  void Locate(std::string_view row_key);
 
   // Updates every row of the table once, in one statement: each listed field that is NULL gets its
   // neutral value, the others keep theirs. With no field listed every row is still written back

@@ -214,6 +214,43 @@ TEST_F(ProductTableTest, RefreshSeeksTheCurrentRowOrFallsBackToTheFirst) {
   EXPECT_EQ(table_.RecNo(), 1);
 }
 
+// A grid edits and deletes rows it has read earlier, by their keys, while it reads on.
+TEST_F(ProductTableTest, LocatedRowsAreEditedAndDeletedWhileTheCursorReadsOn) {
+  for (int id : {1, 2, 3, 4}) {
+    AppendValid(id);
+    table_.Post();
+  }
+  std::vector<std::string> keys;
+  for (table_.First(); !table_.Eof(); table_.Next()) keys.push_back(table_.RowKey());
+  ASSERT_EQ(keys.size(), 4u);
+
+  table_.First();
+  table_.Next();  // the cursor is on row 2
+  table_.Locate(keys[3]);
+  EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 4);
+  EXPECT_EQ(table_.RowKey(), keys[3]);
+  table_.Edit();
+  table_.FieldByName("NOTE").SetAsString(u"four");
+  table_.Post();
+  table_.Next();  // continues from the cursor, not from the located row
+  EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 3);
+
+  table_.Locate(keys[0]);
+  table_.Delete();  // the cursor's next row becomes current
+  EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 4);
+  table_.Next();
+  EXPECT_TRUE(table_.Eof());
+
+  EXPECT_EQ(ErrorOf([&] { table_.Locate(keys[0]); }),
+            "DatasetError: TblKesto: the row to locate no longer exists");
+  EXPECT_EQ(ErrorOf([&] { table_.Locate("short"); }),
+            "DatasetError: TblKesto: not a row key of table 'P'");
+  EXPECT_EQ(ErrorOf([&] { (void)table_.RowKey(); }),
+            "DatasetError: TblKesto: there is no current row");
+  EXPECT_EQ(Rows(u"SELECT ID, NOTE FROM P ORDER BY ID"),
+            (RowList{{u"2", kNull}, {u"3", kNull}, {u"4", u"four"}}));
+}
+
 class KeylessTableTest : public TableTest {
  protected:
   KeylessTableTest()
