@@ -83,10 +83,13 @@ int main(int argc, char** argv) {
   if (argc < 4) return FailWithSecretOnStack(failure) == 0 ? 0 : 1;
   if (argc < 5) return 2;
   if (QFile::exists(argv[3])) {
-    QFile restarted(QString(argv[3]) + ".restarted");
-    if (!restarted.open(QIODevice::WriteOnly)) return 3;
-    for (int i = 1; i < argc; ++i) restarted.write(QByteArray(argv[i]) + "\n");
-    return 0;
+    // Written whole under another name, so that the test never reads it half done.
+    const QString restarted = QString(argv[3]) + ".restarted";
+    QFile part(restarted + ".part");
+    if (!part.open(QIODevice::WriteOnly)) return 3;
+    for (int i = 1; i < argc; ++i) part.write(QByteArray(argv[i]) + "\n");
+    part.close();
+    return part.rename(restarted) ? 0 : 3;
   }
   crash::Application application(argc, argv);
   PlayTheBox(argv[3], argv[4]);
