@@ -2,6 +2,7 @@
 # The benchmark: norva2kesto-cli against baseline-convert (the same work done the most direct way over
 # fbclient) on generated databases of two sizes. Each tool runs RUNS times per size, alternating, on a
 # fresh copy of the target; the medians of wall time and peak memory (/usr/bin/time -v) are compared.
+# CPU time (user + system) is shown as well: it is steadier than wall time on a busy machine.
 #
 #   bench/run.sh          products only: 10k and 100k products
 #   bench/run.sh --full   every phase: N products, N/2 customers with addresses, N/20 suppliers
@@ -55,7 +56,7 @@ prepare_data() {
   echo "$folder"
 }
 
-# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written>".
+# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>".
 measure() {
   local tool=$1 folder=$2 target="$work/kesto.kst" start end
   mkdir -p "$work"
@@ -72,11 +73,12 @@ measure() {
     exit 1
   fi
   end=$(date +%s%N)
-  local peak rows
+  local peak cpu rows
   peak=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+  cpu=$(awk -F': ' '/(User|System) time/ {sum += $2} END {print sum}' "$work/time.txt")
   rows=$(count_rows "$target")
-  awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" \
-    'BEGIN {printf "%.3f %d %d\n", ns / 1e9, peak, rows}'
+  awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" -v cpu="$cpu" \
+    'BEGIN {printf "%.3f %d %d %.2f\n", ns / 1e9, peak, rows, cpu}'
 }
 
 # Rows the run left in the tables it writes.
@@ -90,18 +92,20 @@ count_rows() {
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
-declare -A time_of peak_of rows_of
+declare -A time_of peak_of cpu_of rows_of
 for size in "${sizes[@]}"; do
   folder=$(prepare_data "$size")
   declare -a times_converter=() times_baseline=() peaks_converter=() peaks_baseline=()
+  declare -a cpus_converter=() cpus_baseline=()
   for ((run = 1; run <= runs; run++)); do
     # Alternate which tool goes first, so neither always finds the cache warmed by the other.
     order=(converter baseline)
     ((run % 2 == 0)) && order=(baseline converter)
     for tool in "${order[@]}"; do
       result=$(measure "$tool" "$folder")
-      read -r seconds peak rows <<<"$result"
-      echo "size $size run $run $tool: ${seconds} s, peak $((peak / 1024)) MiB, $rows rows" >&2
+      read -r seconds peak rows cpu <<<"$result"
+      echo "size $size run $run $tool: ${seconds} s (CPU ${cpu} s), peak $((peak / 1024)) MiB," \
+        "$rows rows" >&2
       if [[ -n ${rows_of[$size]:-} && ${rows_of[$size]} != "$rows" ]]; then
         echo "row counts differ at size $size: ${rows_of[$size]} and $rows" >&2
         exit 1
@@ -110,9 +114,11 @@ for size in "${sizes[@]}"; do
       if [[ $tool == converter ]]; then
         times_converter+=("$seconds")
         peaks_converter+=("$peak")
+        cpus_converter+=("$cpu")
       else
         times_baseline+=("$seconds")
         peaks_baseline+=("$peak")
+        cpus_baseline+=("$cpu")
       fi
     done
   done
@@ -120,20 +126,24 @@ for size in "${sizes[@]}"; do
   time_of[$size,baseline]=$(median "${times_baseline[@]}")
   peak_of[$size,converter]=$(median "${peaks_converter[@]}")
   peak_of[$size,baseline]=$(median "${peaks_baseline[@]}")
+  cpu_of[$size,converter]=$(median "${cpus_converter[@]}")
+  cpu_of[$size,baseline]=$(median "${cpus_baseline[@]}")
 done
 
 mode="products"
 $full && mode="full run (products, customers, suppliers)"
 echo
 echo "norva2kesto benchmark: $mode, $runs runs per tool and size, medians"
-printf '%-10s %-10s %10s %10s %12s %12s\n' size tool rows seconds "rows/s" "peak MiB"
+printf '%-10s %-10s %10s %10s %12s %12s %10s\n' size tool rows seconds "rows/s" "peak MiB" "CPU s"
 for size in "${sizes[@]}"; do
   for tool in converter baseline; do
     seconds=${time_of[$size,$tool]}
-    printf '%-10s %-10s %10d %10.2f %12.0f %12.1f\n' "$size" "$tool" "${rows_of[$size]}" "$seconds" \
-      "$(calc "${rows_of[$size]} / $seconds")" "$(calc "${peak_of[$size,$tool]} / 1024")"
+    printf '%-10s %-10s %10d %10.2f %12.0f %12.1f %10.2f\n' "$size" "$tool" "${rows_of[$size]}" \
+      "$seconds" "$(calc "${rows_of[$size]} / $seconds")" "$(calc "${peak_of[$size,$tool]} / 1024")" \
+      "${cpu_of[$size,$tool]}"
   done
-  echo "           time ratio converter/baseline: $(calc "${time_of[$size,converter]} / ${time_of[$size,baseline]}")"
+  echo "           converter/baseline: time $(calc "${time_of[$size,converter]} / ${time_of[$size,baseline]}")," \
+    "CPU $(calc "${cpu_of[$size,converter]} / ${cpu_of[$size,baseline]}")"
 done
 
 small=${sizes[0]}

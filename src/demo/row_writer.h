@@ -29,7 +29,8 @@ class RowWriter {
   RowWriter(db::Database& database, db::Transaction& transaction, std::string table,
             std::initializer_list<Column> columns, Progress progress = {});
 
-  // Values of the next row, by parameter name. Each row must set every parameter again.
+  // Values of the next row, by parameter name. A value stays set until it is set again, so each row
+  // sets every parameter. An empty text is stored as NULL, as the data-access layer does.
   void Text(std::string_view param, std::string_view utf8);
   void Integer(std::string_view param, std::int32_t value);
   void Null(std::string_view param);
@@ -40,8 +41,6 @@ class RowWriter {
   void Execute();
   // Commits what is pending (retaining) and reports the table's total.
   void Finish();
-
-  long long Rows() const { return rows_; }
 
  private:
   static constexpr long long kCommitEvery = 5000;
