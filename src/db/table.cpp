@@ -325,17 +325,15 @@ void Table::CheckCurrentRow() const {
 
 void Table::Refresh() {
   CheckBrowse();
-  Impl& m = *impl_;
-  std::string key;
-  if (const unsigned char* row = CurrentRow()) {
-    key.assign(reinterpret_cast<const char*>(row + m.KeyDef().offset), m.KeyDef().length);
-  }
+  const bool had_row = CurrentRow() != nullptr;
+  const std::string key = had_row ? RowKey() : std::string();
   OpenCursor();
-  if (key.empty()) return;
-  while (!eof_ && std::memcmp(m.row.data() + m.KeyDef().offset, key.data(), key.size()) != 0) {
-    FetchRow();
+  if (!had_row) return;
+  try {
+    Locate(key);
+  } catch (const DatasetError&) {
+    // The row is gone: the cursor's first row stays current.
   }
-  if (eof_) OpenCursor();  // the row is gone: the first row is current
 }
 
 void Table::Close() {

@@ -38,8 +38,9 @@ class Table : public Dataset {
   // exist is a DatasetError "<Name>: Table 'X' does not exist". Fields are the columns in their
   // order (array columns left out). Nothing happens when already open.
   void Open();
-  // Closes and reopens the cursor so that it sees every row written since; the current row is
-  // sought again by its row key when it still exists, otherwise the first row is current.
+  // Closes and reopens the cursor so that it sees every row written since. The current row is read
+  // again by its row key when it still exists, as Locate does (the cursor stays on the first row,
+  // so finding it costs one lookup, not a scan); otherwise the first row is current.
   void Refresh();
   void Close() override;
   void ReleaseStatements() noexcept override;

@@ -167,7 +167,6 @@ TEST_F(ProductTableTest, RowsComeInPrimaryKeyOrderAndAreEditedByKey) {
   }
   table_.Refresh();  // sees the appended rows; the last posted row (2) stays current
   EXPECT_EQ(table_.FieldByName("ID").AsInteger(), 2);
-  EXPECT_EQ(table_.RecNo(), 2);
   EXPECT_EQ(Walk("ID"), (std::vector<std::u16string>{u"1", u"2", u"3"}));
 
   table_.First();
