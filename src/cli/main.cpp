@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_reporter.h"
+#include "cli/stop_signals.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
@@ -33,22 +34,6 @@ class ConsoleInteraction final : public Interaction {
   void ProcessMessages() override {}
 };
 
-conversion::ConversionRun* g_running = nullptr;
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-extern "C" void OnStopSignal(int signal_number) {
-  g_stop_signal = signal_number;
-  if (g_running) g_running->RequestStop();
-}
-
-void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
 int UsageError(const std::string& reason) {
   std::fprintf(stderr, "norva2kesto-cli: %s\n%s", reason.c_str(), cli::kUsage);
   return kExitUsage;
@@ -57,6 +42,7 @@ int UsageError(const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  cli::StopSignals stop_signals;  // before any thread starts
   cli::Options options;
   try {
     options = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -92,22 +78,18 @@ int main(int argc, char** argv) {
 
     conversion::DataModule module(settings);
     conversion::ConversionRun run(module, console, reporter);
-    g_running = &run;
-    InstallStopHandlers();
+    const cli::StopSignals::Watching watching(stop_signals, run);
     try {
       run.Execute();
     } catch (const conversion::RunStopped&) {
-      g_running = nullptr;
-      const int signal_number = g_stop_signal ? g_stop_signal : SIGINT;
+      const int signal_number = stop_signals.Received();
       std::fprintf(stderr, "norva2kesto-cli: stopped by %s; the next run repairs the target.\n",
                    signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
       return 128 + signal_number;
     }
-    g_running = nullptr;
     return 0;
   } catch (const std::exception&) {
     // Reported by the progress reporter, with the phase and the source row.
-    g_running = nullptr;
     return kExitFailed;
   }
 }

@@ -1,10 +1,13 @@
 #include "conversion/conversion_run.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "conversion/city_lookup.h"
 #include "conversion/customer_phase.h"
 #include "conversion/phase_procedure.h"
+#include "conversion/plain_errors.h"
 #include "conversion/product_phase.h"
 #include "conversion/supplier_phase.h"
 
@@ -12,7 +15,7 @@ namespace conversion {
 
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
-  RunContext context{ui_, observer_, stop_requested_, "", 0};
+  RunContext context{ui_, observer_, stop_requested_, "", 0, ""};
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
@@ -23,7 +26,7 @@ void ConversionRun::Execute() {
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
     const PhaseResult products = RunPhase(module_, ProductPhase(), context);
-    UpdateProductSequence(module_, products.last_number);
+    UpdateProductSequence(module_, products.last_number, context);
 
     CityLookup cities(module_);
     RunPhase(module_, CustomerPhase(cities), context);
@@ -33,6 +36,12 @@ void ConversionRun::Execute() {
     // "pronto" promises that everything is in the target, so commit them first.
     if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
     context.phase.clear();
+  } catch (const db::ServerError& error) {
+    // Failures an operator can act on are reported in plain words, with the same error codes.
+    const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
+    observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what())});
+    if (plain) throw db::ServerError(*plain, error.Codes());
+    throw;
   } catch (const std::exception& error) {
     observer_.RunFailed({context.phase, context.source_row, error.what()});
     throw;

@@ -1,5 +1,7 @@
 #include "conversion/data_module.h"
 
+#include "db/code_page.h"
+
 namespace conversion {
 
 DataModule::DataModule() {
@@ -10,10 +12,17 @@ void DataModule::Apply(const ConnectionSettings& settings) {
   for (db::Database* database : {&ADCNorva, &ADCKesto}) {
     database->SetUserName(settings.user);
     database->SetPassword(settings.password);
-    database->SetCodePage(settings.code_page);
+    // A connection keeps its code page; a new one needs a new connection, which the run would
+    // make at its start anyway.
+    if (database->Codepage().Name() != settings.code_page) {
+      database->Close();
+      database->SetCodePage(settings.code_page);
+    }
   }
   ADCNorva.SetDatabaseName(settings.source_database);
   ADCKesto.SetDatabaseName(settings.target_database);
+  // Only the target is written; reading the source never waits for a lock.
+  IBTransaction2.SetLockTimeout(settings.lock_timeout_seconds);
 }
 
 }  // namespace conversion

@@ -14,7 +14,8 @@ struct DataModule {
   DataModule();
   explicit DataModule(const ConnectionSettings& settings) : DataModule() { Apply(settings); }
 
-  // Takes effect at the next connection; the run reconnects both databases at its start.
+  // Takes effect at the next connection; the run reconnects both databases at its start. A new
+  // code page closes a connection at once.
   void Apply(const ConnectionSettings& settings);
 
   // The source, read in dialect 1, and the target, written in dialect 3 (or its own, when lower).

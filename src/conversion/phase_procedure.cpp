@@ -48,6 +48,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context
   const auto started = std::chrono::steady_clock::now();
   context.phase = phase.name;
   context.source_row = 0;
+  context.table = phase.target_table;
   PhaseResult result;
   result.summary.name = phase.name;
 

@@ -78,7 +78,8 @@ Phase ProductPhase() {
   };
 }
 
-void UpdateProductSequence(DataModule& module, std::int32_t last_number) {
+void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context) {
+  context.table = "ACADMEST";
   db::Query& query = module.QryKesto;
   query.Close();
   query.SQL().Clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "conversion/phase.h"
+#include "conversion/run_context.h"
 
 namespace conversion {
 
@@ -12,6 +13,6 @@ Phase ProductPhase();
 
 // Sets MST_PROX of the ACADMEST register "PRD" to `last_number` and commits. A target without that
 // register is left as it is.
-void UpdateProductSequence(DataModule& module, std::int32_t last_number);
+void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context);
 
 }  // namespace conversion

@@ -23,6 +23,7 @@ struct RunContext {
   // Where the run is, for the failure report.
   std::string phase;
   long long source_row = 0;
+  std::string table;  // the target table being written
 
   void ThrowIfStopRequested() const {
     if (stop_requested.load(std::memory_order_relaxed)) throw RunStopped();

@@ -1,6 +1,8 @@
 #include "conversion/settings.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "conversion/ini_file.h"
 
@@ -11,6 +13,20 @@ constexpr const char* kFileName = "norva2kesto.ini";
 
 void Override(std::string& value, const std::optional<std::string>& setting) {
   if (setting) value = *setting;
+}
+
+// A day at most: more is surely a typing mistake.
+unsigned ParseSeconds(const std::string& text, const char* key) {
+  constexpr unsigned kLongest = 24 * 60 * 60;
+  unsigned seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      seconds > kLongest) {
+    throw std::invalid_argument(std::string("[Connection] ") + key + "='" + text +
+                                "' is not a number of seconds from 0 to " +
+                                std::to_string(kLongest));
+  }
+  return seconds;
 }
 
 }  // namespace
@@ -46,6 +62,9 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   Override(settings.user, ini.Get("Connection", "User"));
   Override(settings.password, ini.Get("Connection", "Password"));
   Override(settings.code_page, ini.Get("Connection", "CodePage"));
+  if (const auto lock_timeout = ini.Get("Connection", "LockTimeout")) {
+    settings.lock_timeout_seconds = ParseSeconds(*lock_timeout, "LockTimeout");
+  }
   if (const char* user = std::getenv("ISC_USER"); user && *user) settings.user = user;
   if (const char* password = std::getenv("ISC_PASSWORD"); password && *password) {
     settings.password = password;

@@ -81,6 +81,17 @@ void Database::Close() {
   database_dialect_ = 0;
 }
 
+bool Database::Reachable() const noexcept {
+  if (attachment_ == nullptr) return false;
+  try {
+    Status status;
+    attachment_->ping(&status);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 int Database::SqlDialect() const {
   return Connected() ? std::min(requested_dialect_, database_dialect_) : requested_dialect_;
 }
@@ -118,6 +129,21 @@ void CreateDatabase(const std::string& database_name, int dialect, const std::st
     attachment.release();  // released by the detach
   } catch (const ServerError& error) {
     throw ServerError("Cannot create database '" + database_name + "': " + error.what(),
+                      error.Codes());
+  }
+}
+
+void DropDatabase(const std::string& database_name, const std::string& user,
+                  const std::string& password) {
+  try {
+    Status status;
+    const auto dpb = MakeDpb(status, user, password, 3);
+    FbPtr<Firebird::IAttachment> attachment(Provider()->attachDatabase(
+        &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+    attachment->dropDatabase(&status);
+    attachment.release();  // released by the drop
+  } catch (const ServerError& error) {
+    throw ServerError("Cannot drop database '" + database_name + "': " + error.what(),
                       error.Codes());
   }
 }

@@ -47,6 +47,8 @@ class Database {
   // detaches. Never throws: a connection that is already lost is dropped all the same.
   void Close();
   bool Connected() const { return attachment_ != nullptr; }
+  // One round trip to the engine: false when not connected or when the connection is lost.
+  bool Reachable() const noexcept;
 
   // The statements' dialect: while connected the lower of the requested and the database's.
   int SqlDialect() const;
@@ -81,5 +83,9 @@ class Database {
 // Used by the tests and the demo-data generator; the conversion never creates databases.
 void CreateDatabase(const std::string& database_name, int dialect, const std::string& user,
                     const std::string& password, bool forced_writes = true);
+// Deletes a database through the engine or server that serves it; nobody else may be attached.
+// Throws ServerError "Cannot drop database 'NAME': ...". Used by the tests.
+void DropDatabase(const std::string& database_name, const std::string& user,
+                  const std::string& password);
 
 }  // namespace db

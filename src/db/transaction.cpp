@@ -25,8 +25,20 @@ void Transaction::StartTransaction() {
     throw DatasetError(name_ + ": database " + database_->Name() + " is not connected");
   }
   Status status;
-  // No parameter block: the server's default options.
-  handle_ = database_->Attachment()->startTransaction(&status, 0, nullptr);
+  if (lock_timeout_seconds_ == 0) {
+    // No parameter block: the server's default options.
+    handle_ = database_->Attachment()->startTransaction(&status, 0, nullptr);
+    return;
+  }
+  // The defaults spelled out, since a parameter block replaces all of them.
+  FbPtr<Firebird::IXpbBuilder> tpb(
+      Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+  tpb->insertTag(&status, isc_tpb_concurrency);
+  tpb->insertTag(&status, isc_tpb_write);
+  tpb->insertTag(&status, isc_tpb_wait);
+  tpb->insertInt(&status, isc_tpb_lock_timeout, static_cast<int>(lock_timeout_seconds_));
+  handle_ = database_->Attachment()->startTransaction(&status, tpb->getBufferLength(&status),
+                                                      tpb->getBuffer(&status));
 }
 
 void Transaction::CommitRetaining() {

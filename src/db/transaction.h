@@ -22,8 +22,13 @@ class Transaction {
   const std::string& Name() const { return name_; }
   Database& Db() const { return *database_; }
 
-  // Starts with the server's default options. Throws DatasetError when already active or when the
-  // connection is closed.
+  // How long a statement waits for a row that another transaction has changed and not yet ended
+  // before it fails with a lock time-out; 0 (the default) waits as long as it takes. Takes effect
+  // at the next start.
+  void SetLockTimeout(unsigned seconds) { lock_timeout_seconds_ = seconds; }
+
+  // Starts with the server's default options (concurrency, write, wait), with the lock time-out
+  // when one is set. Throws DatasetError when already active or when the connection is closed.
   void StartTransaction();
   // True from a start until the transaction ends; a commit-retaining does not end it.
   bool InTransaction() const { return handle_ != nullptr; }
@@ -48,6 +53,7 @@ class Transaction {
   std::string name_;
   Database* database_;
   Firebird::ITransaction* handle_ = nullptr;
+  unsigned lock_timeout_seconds_ = 0;
 };
 
 }  // namespace db

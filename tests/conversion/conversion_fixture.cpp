@@ -46,19 +46,21 @@ std::vector<std::u16string> ProductRows(int count) {
 }
 
 void ConversionTest::CreateDatabases(const std::vector<std::u16string>& source_statements,
-                                     const std::vector<std::u16string>& target_statements) {
+                                     const std::vector<std::u16string>& target_statements,
+                                     const ScratchServer& server) {
   // A test may make new databases for another case: let go of the earlier ones first.
   module_.ADCNorva.Close();
   module_.ADCKesto.Close();
-  source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+  source_ = std::make_unique<ScratchDatabase>(server, 1, Utf16(demo::NorvaSchema()));
   source_->Execute(source_statements);
-  target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
+  target_ = std::make_unique<ScratchDatabase>(server, 3, Utf16(demo::KestoSchema()));
   target_->Execute(target_statements);
-  conversion::ConnectionSettings settings;
-  settings.source_database = source_->Path();
-  settings.target_database = target_->Path();
-  settings.user = "SYSDBA";
-  module_.Apply(settings);
+  settings_ = conversion::ConnectionSettings();
+  settings_.source_database = source_->Path();
+  settings_.target_database = target_->Path();
+  settings_.user = server.user;
+  settings_.password = server.password;
+  module_.Apply(settings_);
 }
 
 std::string ConversionTest::Run() {

@@ -49,14 +49,18 @@ std::vector<std::u16string> ProductRows(int count);
 class ConversionTest : public ::testing::Test {
  protected:
   // Extra statements after the demo schemas: source data, and changes of the target's schema.
+  // Both databases are served by `server` (the embedded engine unless given), and settings_ point
+  // the run at them.
   void CreateDatabases(const std::vector<std::u16string>& source_statements,
-                       const std::vector<std::u16string>& target_statements = {});
+                       const std::vector<std::u16string>& target_statements = {},
+                       const ScratchServer& server = {});
   // One run as the window's button starts it, on the same data-access objects every time.
   // Returns "" or the message of the error that ended it.
   std::string Run();
 
   std::unique_ptr<ScratchDatabase> source_;
   std::unique_ptr<ScratchDatabase> target_;
+  conversion::ConnectionSettings settings_;  // a test that changes them applies them to module_
   conversion::DataModule module_;
   RecordingUi ui_;
   RecordingObserver observer_;

@@ -1,16 +1,17 @@
 #include "support/scratch_database.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "db/error.h"
+
 namespace testsupport {
 namespace {
-
-constexpr char kUser[] = "SYSDBA";
-constexpr char kPassword[] = "masterkey";  // the embedded engine does not check it
 
 std::string MakeFolder() {
   const char* tmp = std::getenv("TMPDIR");
@@ -19,34 +20,60 @@ std::string MakeFolder() {
   return pattern;
 }
 
+// A name nobody in the server's folder has taken, without creating the file (the server must).
+std::string FreshServerPath(const ScratchServer& server) {
+  static std::atomic<int> counter{0};
+  return server.host + ":" + server.folder + "/scratch-" + std::to_string(::getpid()) + "-" +
+         std::to_string(++counter) + ".fdb";
+}
+
 }  // namespace
 
-Connection::Connection(const std::string& path, int dialect) {
+Connection::Connection(const std::string& path, int dialect, const ScratchServer& login) {
   database.SetDatabaseName(path);
-  database.SetUserName(kUser);
-  database.SetPassword(kPassword);
+  database.SetUserName(login.user);
+  database.SetPassword(login.password);
   database.SetSqlDialect(dialect);
   database.Open();
 }
 
 ScratchDatabase::ScratchDatabase(int dialect, const std::vector<std::u16string>& statements)
-    : folder_(MakeFolder()), path_(folder_ + "/scratch.fdb"), dialect_(dialect) {
+    : ScratchDatabase(ScratchServer{}, dialect, statements) {}
+
+ScratchDatabase::ScratchDatabase(const ScratchServer& server, int dialect,
+                                 const std::vector<std::u16string>& statements)
+    : server_(server),
+      folder_(server.host.empty() ? MakeFolder() : ""),
+      path_(server.host.empty() ? folder_ + "/scratch.fdb" : FreshServerPath(server)),
+      dialect_(dialect) {
   try {
-    db::CreateDatabase(path_, dialect, kUser, kPassword, /*forced_writes=*/false);
+    db::CreateDatabase(path_, dialect, server_.user, server_.password, /*forced_writes=*/false);
     Execute(statements);
   } catch (...) {
-    std::filesystem::remove_all(folder_);
+    Delete();
     throw;
   }
 }
 
 ScratchDatabase::~ScratchDatabase() {
+  Delete();
+}
+
+void ScratchDatabase::Delete() const noexcept {
+  if (folder_.empty()) {
+    try {
+      db::DropDatabase(path_, server_.user, server_.password);
+    } catch (const db::Error&) {
+      // Still attached elsewhere, or never created: the server's folder goes when it stops.
+    }
+    return;
+  }
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
 }
 
 void ScratchDatabase::Execute(const std::vector<std::u16string>& statements) const {
-  Connection connection(path_, dialect_);
+  Connection connection(path_, dialect_, server_);
   db::Query query("ScratchQry", connection.database, connection.transaction);
   for (const std::u16string& statement : statements) {
     query.SQL().Clear();
@@ -57,11 +84,11 @@ void ScratchDatabase::Execute(const std::vector<std::u16string>& statements) con
 }
 
 std::unique_ptr<Connection> ScratchDatabase::Connect(int dialect) const {
-  return std::make_unique<Connection>(path_, dialect == 0 ? dialect_ : dialect);
+  return std::make_unique<Connection>(path_, dialect == 0 ? dialect_ : dialect, server_);
 }
 
 RowList ScratchDatabase::Rows(std::u16string_view select) const {
-  Connection connection(path_, dialect_);
+  Connection connection(path_, dialect_, server_);
   return testsupport::Rows(connection.database, connection.transaction, select);
 }
 

@@ -1,5 +1,5 @@
 // Throw-away Firebird databases for tests: created in a fresh temporary folder with the embedded
-// engine, filled by statements, deleted at the end.
+// engine (or through a server), filled by statements, deleted at the end.
 #pragma once
 
 #include <memory>
@@ -18,10 +18,19 @@ inline constexpr char16_t kNull[] = u"<NULL>";
 
 using RowList = std::vector<std::vector<std::u16string>>;
 
+// Who serves scratch databases and how to log in. By default the embedded engine, which creates
+// each database in a fresh temporary folder and does not check the password.
+struct ScratchServer {
+  std::string host;    // "" for the embedded engine, "localhost" for a server on loopback
+  std::string folder;  // for a server: a folder it can write, where it creates the files
+  std::string user = "SYSDBA";
+  std::string password = "masterkey";
+};
+
 // A connection of its own and its transaction. Several can be open on one database in one process;
 // each sees what the others have committed.
 struct Connection {
-  Connection(const std::string& path, int dialect);
+  Connection(const std::string& path, int dialect, const ScratchServer& login = {});
   db::Database database{"ScratchDb"};
   db::Transaction transaction{"ScratchTx", database};
 };
@@ -31,6 +40,10 @@ class ScratchDatabase {
   // Creates a database of SQL dialect `dialect` (1 or 3), without forced writes, then executes
   // `statements`.
   explicit ScratchDatabase(int dialect, const std::vector<std::u16string>& statements = {});
+  // The same, served by `server`: the path is "host:folder/name" and the database is dropped
+  // through the server at the end.
+  ScratchDatabase(const ScratchServer& server, int dialect,
+                  const std::vector<std::u16string>& statements = {});
   ~ScratchDatabase();
   ScratchDatabase(const ScratchDatabase&) = delete;
   ScratchDatabase& operator=(const ScratchDatabase&) = delete;
@@ -47,7 +60,10 @@ class ScratchDatabase {
   RowList Rows(std::u16string_view select) const;
 
  private:
-  std::string folder_;
+  void Delete() const noexcept;
+
+  ScratchServer server_;
+  std::string folder_;  // the embedded engine's folder, deleted at the end; "" for a server
   std::string path_;
   int dialect_;
 };
