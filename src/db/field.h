@@ -105,6 +105,7 @@ class Field {
   void Bind(unsigned char* buffer, bool writable) {
     buffer_ = buffer;
     writable_ = writable && buffer != nullptr;
+    oversize_.clear();  // a text kept aside belongs to the row it was written to
   }
 
   // Text values longer than the column are kept aside until the post checks them, since the slot

@@ -16,6 +16,7 @@ namespace {
 
 using testsupport::Connection;
 using testsupport::ErrorOf;
+using testsupport::KindOf;
 using testsupport::kNull;
 using testsupport::RowList;
 using testsupport::ScratchDatabase;
@@ -137,6 +138,20 @@ TEST_F(ProductTableTest, PostChecksRequiredFieldsAndTextLengths) {
     table_.Cancel();
   }
   EXPECT_EQ(Rows(u"SELECT ID, NAME FROM P"), (RowList{{u"1", u"ããããã"}}));
+}
+
+// A post refused for a too long text, then cancelled, leaves nothing behind for the next post.
+TEST_F(ProductTableTest, ACancelledRowForgetsItsTooLongText) {
+  AppendValid(1);
+  table_.Post();
+  table_.Edit();
+  table_.FieldByName("NAME").SetAsString(u"abcdef");
+  EXPECT_EQ(KindOf(ErrorOf([&] { table_.Post(); })), "DatasetError");
+  table_.Cancel();
+  table_.Edit();
+  table_.FieldByName("NOTE").SetAsString(u"kept");
+  table_.Post();
+  EXPECT_EQ(Rows(u"SELECT NAME, NOTE FROM P"), (RowList{{u"n", u"kept"}}));
 }
 
 TEST_F(ProductTableTest, StateRules) {
