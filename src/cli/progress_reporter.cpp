@@ -58,7 +58,10 @@ void ProgressReporter::RunFinished() {
 
 void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   if (live_ && !phase_.empty()) std::fputc('\n', out_);
-  if (failure.phase.empty()) {
+  if (failure.stopped) {
+    std::fprintf(out_, "norva2kesto-cli: stopped in phase %s at source row %lld\n",
+                 failure.phase.c_str(), failure.source_row);
+  } else if (failure.phase.empty()) {
     std::fprintf(out_, "norva2kesto-cli: the run failed: %s\n", failure.message.c_str());
   } else if (failure.source_row > 0) {
     std::fprintf(out_, "norva2kesto-cli: the run failed in phase %s at source row %lld: %s\n",

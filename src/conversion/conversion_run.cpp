@@ -43,7 +43,8 @@ void ConversionRun::Execute() {
     if (plain) throw db::ServerError(*plain, error.Codes());
     throw;
   } catch (const std::exception& error) {
-    observer_.RunFailed({context.phase, context.source_row, error.what()});
+    const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
+    observer_.RunFailed({context.phase, context.source_row, error.what(), stopped});
     throw;
   }
   observer_.RunFinished();

@@ -37,6 +37,7 @@ struct RunFailure {
   std::string phase;         // "" when the run failed before its first phase (connecting)
   long long source_row = 0;  // 1-based row of the source select being converted; 0 outside the loop
   std::string message;
+  bool stopped = false;  // ended by RequestStop, not by an error
 };
 
 // Every callback runs on the thread that runs the conversion, between two steps of the run; the
