@@ -1,0 +1,74 @@
+// The main window: the two grids that follow a run and then show what it left open, and the one
+// button that starts a run.
+#pragma once
+
+#include <QPushButton>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/db_grid.h"
+#include "app/grid_model.h"
+#include "app/run_feed.h"
+#include "app/window_interaction.h"
+#include "conversion/conversion_run.h"
+#include "conversion/data_module.h"
+#include "conversion/settings.h"
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Where the connection settings come from. Asked when the window is created, for its caption,
+  // and again at every run, so that a run and the caption use the settings as they are then.
+  using SettingsSource = std::function<conversion::ConnectionSettings()>;
+
+  // Nothing connects here: the window opens whether or not the databases exist.
+  explicit TForm1(SettingsSource settings_source, QWidget* parent = nullptr);
+  // Stops a run that still works and waits for it; then the data-access objects are destroyed on
+  // this thread, committing the target's pending work (rollback when the commit fails).
+  ~TForm1() override;
+
+  // The click handler of BitBtn1: starts one conversion run on a thread of its own and returns.
+  // Nothing happens while a run works.
+  void BitBtn1Click();
+
+  bool Running() const { return worker_.joinable(); }
+  conversion::DataModule& Module() { return module_; }
+
+  // The window's components (data sources, grids, button), under the names the form gives them.
+  GridModel* DsNorva = nullptr;
+  GridModel* DsKesto = nullptr;
+  DbGrid* DBGrid1 = nullptr;
+  DbGrid* DBGrid2 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+
+ signals:
+  // A run has ended and the window has dealt with its end (the grids show the datasets, or the
+  // error that ended it has been handled).
+  void RunEnded();
+
+ protected:
+  // Closing while a run works asks the operator; on confirmation the run is stopped at its next row
+  // boundary and the window closes once it has ended.
+  void closeEvent(QCloseEvent* event) override;
+  // The grids keep their height and follow the width; the band between them takes the rest.
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Finish(std::exception_ptr error);
+  void ShowDatasets();
+  bool ConfirmStop();
+  void ReportLater(std::exception_ptr error);
+
+  const SettingsSource settings_source_;
+  // Declared before everything that uses its datasets, so it is destroyed after them.
+  conversion::DataModule module_;
+  WindowInteraction interaction_;
+  RunFeed feed_;
+  std::unique_ptr<conversion::ConversionRun> run_;
+  std::thread worker_;  // joinable while a run works
+  bool closing_ = false;
+};

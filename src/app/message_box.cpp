@@ -1,0 +1,15 @@
+#include "app/message_box.h"
+
+#include <QMessageBox>
+
+void ShowMessageBox(QWidget* owner, BoxType type, const QString& text) {
+  const bool error = type == BoxType::kError;
+  // A label breaks lines at LF and would show the CR of a CR LF.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                  error ? QStringLiteral("Error") : QStringLiteral("Information"), shown,
+                  QMessageBox::Ok, owner);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+}

@@ -1,0 +1,103 @@
+#include "app/row_cursor.h"
+
+#include <stdexcept>
+
+#include "app/crash/data_edit_error.h"
+#include "db/error.h"
+
+RowCursor::RowCursor(db::Dataset& dataset) : dataset_(dataset) {
+  dataset_.First();
+  for (int column = 0; column < dataset_.FieldCount(); ++column) {
+    columns_.append(QString::fromStdString(dataset_.Fields(column).FieldName()));
+  }
+}
+
+std::vector<CursorRow> RowCursor::Fetch(int count) {
+  std::vector<CursorRow> rows;
+  while (static_cast<int>(rows.size()) < count) {
+    if (unread_.empty() && !ReadNext()) break;
+    rows.push_back(std::move(unread_.front()));
+    unread_.pop_front();
+  }
+  return rows;
+}
+
+bool RowCursor::ReadNext() {
+  if (exhausted_) return false;
+  if (started_) {
+    dataset_.Next();
+  } else {
+    started_ = true;  // the constructor left the first row current
+  }
+  if (dataset_.Eof()) {
+    exhausted_ = true;
+    return false;
+  }
+  unread_.push_back(Current());
+  return true;
+}
+
+CursorRow RowCursor::Current() const {
+  CursorRow row;
+  row.values.reserve(dataset_.FieldCount());
+  for (int column = 0; column < dataset_.FieldCount(); ++column) {
+    row.values.append(QString::fromStdU16String(dataset_.Fields(column).AsString()));
+  }
+  row.key = CurrentKey();
+  return row;
+}
+
+void RowCursor::TakeCurrentAsUnread() {
+  if (dataset_.Eof()) {
+    exhausted_ = true;
+  } else {
+    unread_.push_back(Current());
+  }
+}
+
+QStringList RowCursor::Write(const std::string& /*key*/, int /*column*/, const QString& /*text*/) {
+  throw std::logic_error("the rows of a query are not edited");
+}
+
+void RowCursor::Remove(const std::string& /*key*/) {
+  throw std::logic_error("the rows of a query are not deleted");
+}
+
+bool TableCursor::Editable(int column) const {
+  const db::Field& field = table_.Fields(column);
+  switch (field.DataType()) {
+    case db::FieldType::kTextBlob:
+    case db::FieldType::kBlob:
+    case db::FieldType::kBoolean:
+    case db::FieldType::kOther:
+      return false;
+    default:
+      return !field.ReadOnly();
+  }
+}
+
+QStringList TableCursor::Write(const std::string& key, int column, const QString& text) {
+  table_.Locate(key);
+  table_.Edit();
+  try {
+    try {
+      table_.Fields(column).SetAsString(text.toStdU16String());
+    } catch (const db::ConversionError& error) {
+      throw crash::DataEditError(error.what());
+    } catch (const db::RangeError& error) {
+      throw crash::DataEditError(error.what());
+    }
+    table_.Post();
+  } catch (...) {
+    table_.Cancel();
+    throw;
+  }
+  table_.Locate(key);  // as stored: computed columns and triggers have had their say
+  return Current().values;
+}
+
+void TableCursor::Remove(const std::string& key) {
+  table_.Locate(key);
+  table_.Delete();
+  TakeCurrentAsUnread();
+}
