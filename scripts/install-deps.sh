@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   libdw-dev libcapstone-dev xdg-utils
+  xdotool imagemagick openbox
 )
 
 missing=()
