@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/crash/last_chance.h"
+#include "app/crash/throw_hook.h"
 #include "app/titles.h"
 
 namespace {
@@ -115,6 +116,7 @@ void TForm1::BitBtn1Click() {
       run_->Execute();
     } catch (...) {
       error = std::current_exception();
+      crash::HandOverThrowStack(error);  // the report shows where the run failed
     }
     QMetaObject::invokeMethod(
         this, [this, error] { Finish(error); }, Qt::QueuedConnection);

@@ -3,12 +3,13 @@
 
 #include "app/Unit1.h"
 #include "app/crash/application.h"
+#include "app/crash/contact_settings.h"
 #include "app/crash/last_chance.h"
 #include "app/titles.h"
 #include "conversion/settings.h"
 
 int main(int argc, char** argv) {
-  crash::Install();
+  crash::Install({.contact_store = crash::SettingsContactStore()});
   crash::Application application(argc, argv);
   QGuiApplication::setApplicationDisplayName(
       ApplicationTitle(QCoreApplication::applicationFilePath()));

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 namespace crash {
 namespace {
@@ -27,6 +30,11 @@ struct ThrowRing {
 
 thread_local ThrowRing ring;
 
+// Stacks handed over between threads: few (one per failed run), kept until pushed out.
+constexpr size_t kHandedOverKept = 8;
+std::mutex handed_over_mutex;
+std::deque<std::pair<const void*, ThrowStack>> handed_over;
+
 // Inlined, so that frame 0 of the backtrace is in __cxa_throw whatever the optimisation.
 [[gnu::always_inline]] inline void RecordThrow(void* object, std::type_info* type) {
   ThrowRecord& record = ring.records[ring.next % kRingSize];
@@ -36,9 +44,7 @@ thread_local ThrowRing ring;
   record.frame_count = backtrace(record.frames, kMaxFrames);
 }
 
-}  // namespace
-
-bool FindThrowStack(const void* object, const std::type_info* type, ThrowStack& stack) {
+bool FindOwnThrowStack(const void* object, const std::type_info* type, ThrowStack& stack) {
   const size_t count = std::min(ring.next, kRingSize);
   for (size_t age = 1; age <= count; ++age) {
     const ThrowRecord& record = ring.records[(ring.next - age) % kRingSize];
@@ -53,6 +59,41 @@ bool FindThrowStack(const void* object, const std::type_info* type, ThrowStack& 
     return true;
   }
   return false;
+}
+
+// The most derived object of the exception in `error`, or null for one not derived from
+// std::exception.
+const void* ExceptionObject(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return dynamic_cast<const void*>(&e);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+bool FindThrowStack(const void* object, const std::type_info* type, ThrowStack& stack) {
+  if (FindOwnThrowStack(object, type, stack)) return true;
+  if (object == nullptr) return false;
+  const std::lock_guard lock(handed_over_mutex);
+  for (auto entry = handed_over.rbegin(); entry != handed_over.rend(); ++entry) {
+    if (entry->first != object) continue;
+    stack = entry->second;
+    return true;
+  }
+  return false;
+}
+
+void HandOverThrowStack(const std::exception_ptr& error) {
+  const void* object = ExceptionObject(error);
+  ThrowStack stack;
+  if (object == nullptr || !FindOwnThrowStack(object, nullptr, stack)) return;
+  const std::lock_guard lock(handed_over_mutex);
+  handed_over.emplace_back(object, std::move(stack));
+  if (handed_over.size() > kHandedOverKept) handed_over.pop_front();
 }
 
 void PrepareBacktrace() {

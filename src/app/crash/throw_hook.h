@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <typeinfo>
 #include <vector>
 
@@ -15,9 +16,15 @@ struct ThrowStack {
 };
 
 // The recorded stack of the newest throw on this thread of the exception object at `object`
-// (the most derived object), or, when `object` is null, of the newest throw of type `type`.
-// False when no throw of it was recorded (thrown on another thread, or too many throws since).
+// (the most derived object), or, when `object` is null, of the newest throw of type `type`; or of
+// one handed over by the thread that threw it. False when no throw of it was recorded (thrown on
+// another thread that did not hand it over, or too many throws since).
 bool FindThrowStack(const void* object, const std::type_info* type, ThrowStack& stack);
+
+// For an error caught on one thread and handled on another (a run's worker and the window): call
+// on the thread that caught it, before handing the exception_ptr over, so that the report shows
+// the stack at the throw rather than the handler's.
+void HandOverThrowStack(const std::exception_ptr& error);
 
 // Loads what the first backtrace() would load (the unwinder), so that recording a throw or
 // taking a stack in a signal handler never has to.

@@ -14,6 +14,7 @@
 #include "app/crash/exception_failure.h"
 #include "app/crash/last_chance.h"
 #include "app/crash/report_text.h"
+#include "app/crash/throw_hook.h"
 
 namespace crash {
 namespace {
@@ -80,6 +81,25 @@ TEST_F(BugReportTest, FailingThreadStackIsTakenAtThePointOfThrow) {
   EXPECT_NE(first_frame.find("ThrowAtFirstSite"), std::string::npos) << stack;
   EXPECT_NE(first_frame.find("bug_report_test.cpp:"), std::string::npos) << stack;
   EXPECT_NE(first_frame.find(" +0x"), std::string::npos) << stack;
+}
+
+// A run fails on its worker thread and the window handles the error: the report still shows the
+// worker's stack at the throw, once the worker has handed it over.
+TEST_F(BugReportTest, StackOfAThrowOnAnotherThreadIsHandedOver) {
+  std::exception_ptr error;
+  std::thread worker([&error] {
+    try {
+      ThrowAtSecondSite("on the worker");
+    } catch (...) {
+      error = std::current_exception();
+      HandOverThrowStack(error);
+    }
+  });
+  worker.join();
+  const std::string report = ComposeReport(FailureOfException(Describe(error), CurrentStack()));
+  const size_t stack = report.find("failing, stack at the point of throw");
+  ASSERT_NE(stack, std::string::npos) << report;
+  EXPECT_NE(report.find("ThrowAtSecondSite", stack), std::string::npos) << report;
 }
 
 TEST_F(BugReportTest, ChecksumIdentifiesTheThrowWhateverCalledTheHandler) {
