@@ -9,7 +9,7 @@
 #include "conversion/settings.h"
 
 int main(int argc, char** argv) {
-  crash::Install({.contact_store = crash::SettingsContactStore()});
+  crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});
   crash::Application application(argc, argv);
   QGuiApplication::setApplicationDisplayName(
       ApplicationTitle(QCoreApplication::applicationFilePath()));
