@@ -85,7 +85,9 @@ std::string ComposeReport(const Failure& failure) {
   report.Field("qt version", qVersion());
   report.Field("system up time", SystemUpTime());
 
-  report.Section(ThreadTitle(failure.thread, ThreadName(failure.thread)) + ", failing, stack " +
+  const std::string thread_name =
+      failure.thread_name.empty() ? ThreadName(failure.thread) : failure.thread_name;
+  report.Section(ThreadTitle(failure.thread, thread_name) + ", failing, stack " +
                  failure.stack_origin);
   AppendFrames(report, frames);
   AppendOtherThreads(report, symbolizer, failure.thread);

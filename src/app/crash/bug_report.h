@@ -19,7 +19,8 @@ struct SignalDetails {
 struct Failure {
   std::string error_class;  // a demangled C++ class, or the signal's name
   std::string message;
-  pid_t thread = 0;  // the failing thread
+  pid_t thread = 0;         // the failing thread
+  std::string thread_name;  // "" to read it from the running thread
   // The failing thread's stack, innermost first: return addresses, except that the first one is
   // the failing instruction when `first_frame_exact`.
   std::vector<uintptr_t> stack;

@@ -46,6 +46,10 @@ Failure FailureOfException(const CaughtError& error, std::span<const uintptr_t> 
   if (FindThrowStack(error.object, error.type, thrown)) {
     failure.stack = std::move(thrown.return_addresses);
     failure.stack_origin = "at the point of throw";
+    if (thrown.thread != 0) {  // thrown on another thread, which handed the stack over
+      failure.thread = thrown.thread;
+      failure.thread_name = thrown.thread_name;
+    }
     failure.identifying_frames = FramesBetween(failure.stack, handler_stack);
   } else {
     failure.stack.assign(handler_stack.begin(), handler_stack.end());

@@ -2,12 +2,15 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <utility>
+
+#include "app/crash/thread_stacks.h"
 
 namespace crash {
 namespace {
@@ -91,6 +94,8 @@ void HandOverThrowStack(const std::exception_ptr& error) {
   const void* object = ExceptionObject(error);
   ThrowStack stack;
   if (object == nullptr || !FindOwnThrowStack(object, nullptr, stack)) return;
+  stack.thread = gettid();
+  stack.thread_name = ThreadName(stack.thread);
   const std::lock_guard lock(handed_over_mutex);
   handed_over.emplace_back(object, std::move(stack));
   if (handed_over.size() > kHandedOverKept) handed_over.pop_front();

@@ -4,8 +4,11 @@
 // `throw;` and std::rethrow_exception keep the exception object, and with it its record.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <exception>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -13,6 +16,9 @@ namespace crash {
 
 struct ThrowStack {
   std::vector<uintptr_t> return_addresses;  // innermost first: the caller of __cxa_throw
+  // The thread that threw, when another thread handed the stack over; 0 for this thread.
+  pid_t thread = 0;
+  std::string thread_name;
 };
 
 // The recorded stack of the newest throw on this thread of the exception object at `object`

@@ -87,7 +87,9 @@ TEST_F(BugReportTest, FailingThreadStackIsTakenAtThePointOfThrow) {
 // worker's stack at the throw, once the worker has handed it over.
 TEST_F(BugReportTest, StackOfAThrowOnAnotherThreadIsHandedOver) {
   std::exception_ptr error;
-  std::thread worker([&error] {
+  pid_t worker_thread = 0;
+  std::thread worker([&error, &worker_thread] {
+    worker_thread = gettid();
     try {
       ThrowAtSecondSite("on the worker");
     } catch (...) {
@@ -97,8 +99,10 @@ TEST_F(BugReportTest, StackOfAThrowOnAnotherThreadIsHandedOver) {
   });
   worker.join();
   const std::string report = ComposeReport(FailureOfException(Describe(error), CurrentStack()));
-  const size_t stack = report.find("failing, stack at the point of throw");
+  const size_t stack = report.find("thread " + std::to_string(worker_thread) + " ");
   ASSERT_NE(stack, std::string::npos) << report;
+  const std::string title = report.substr(stack, report.find('\n', stack) - stack);
+  EXPECT_NE(title.find("failing, stack at the point of throw"), std::string::npos) << title;
   EXPECT_NE(report.find("ThrowAtSecondSite", stack), std::string::npos) << report;
 }
 
