@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "db/blob_reader.h"
@@ -16,6 +17,14 @@
 
 namespace db {
 namespace {
+
+// Opens `query` on a select over the system tables whose parameter :TABLE_NAME is `table_name`.
+void OpenOnTableName(Query& query, std::initializer_list<const char16_t*> lines,
+                     const std::string& table_name) {
+  for (const char16_t* line : lines) query.SQL().Add(line);
+  query.ParamByName("TABLE_NAME").SetAsString(query.Db().Codepage().Decode(table_name));
+  query.Open();
+}
 
 using Firebird::IMessageMetadata;
 using Firebird::IStatement;
@@ -133,24 +142,22 @@ std::string Table::Quote(const std::string& identifier) const {
 
 std::vector<Table::Column> Table::ReadColumns() {
   Query query(name_, Db(), Tx());
-  for (const char16_t* line : {
-           u"SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) AS FIELD_NAME,",
-           u"  CASE WHEN RF.RDB$NULL_FLAG = 1 OR F.RDB$NULL_FLAG = 1 THEN 1 ELSE 0 END,",
-           u"  CASE WHEN RF.RDB$DEFAULT_SOURCE IS NULL AND F.RDB$DEFAULT_SOURCE IS NULL",
-           u"    AND RF.RDB$IDENTITY_TYPE IS NULL THEN 0 ELSE 1 END,",
-           u"  CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END",
-           u"FROM RDB$RELATION_FIELDS RF",
-           u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE",
-           u"WHERE RF.RDB$RELATION_NAME = :TABLE_NAME AND F.RDB$DIMENSIONS IS NULL",
-           u"ORDER BY RF.RDB$FIELD_POSITION",
-       }) {
-    query.SQL().Add(line);
-  }
-  const CodePage& code_page = Db().Codepage();
-  query.ParamByName("TABLE_NAME").SetAsString(code_page.Decode(table_name_));
+  OpenOnTableName(query,
+                  {
+                      u"SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) AS FIELD_NAME,",
+                      u"  CASE WHEN RF.RDB$NULL_FLAG = 1 OR F.RDB$NULL_FLAG = 1 THEN 1 ELSE 0 END,",
+                      u"  CASE WHEN RF.RDB$DEFAULT_SOURCE IS NULL AND F.RDB$DEFAULT_SOURCE IS NULL",
+                      u"    AND RF.RDB$IDENTITY_TYPE IS NULL THEN 0 ELSE 1 END,",
+                      u"  CASE WHEN F.RDB$COMPUTED_BLR IS NULL THEN 0 ELSE 1 END",
+                      u"FROM RDB$RELATION_FIELDS RF",
+                      u"JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE",
+                      u"WHERE RF.RDB$RELATION_NAME = :TABLE_NAME AND F.RDB$DIMENSIONS IS NULL",
+                      u"ORDER BY RF.RDB$FIELD_POSITION",
+                  },
+                  table_name_);
   std::vector<Column> columns;
-  for (query.Open(); !query.Eof(); query.Next()) {
-    columns.push_back({code_page.Encode(query.Fields(0).AsString()),
+  for (; !query.Eof(); query.Next()) {
+    columns.push_back({Db().Codepage().Encode(query.Fields(0).AsString()),
                        query.Fields(1).AsInteger() != 0, query.Fields(2).AsInteger() != 0,
                        query.Fields(3).AsInteger() != 0});
   }
@@ -159,20 +166,19 @@ std::vector<Table::Column> Table::ReadColumns() {
 
 std::vector<std::string> Table::ReadPrimaryKey() {
   Query query(name_, Db(), Tx());
-  for (const char16_t* line : {
-           u"SELECT TRIM(TRAILING FROM S.RDB$FIELD_NAME)",
-           u"FROM RDB$RELATION_CONSTRAINTS RC",
-           u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME",
-           u"WHERE RC.RDB$RELATION_NAME = :TABLE_NAME AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'",
-           u"ORDER BY S.RDB$FIELD_POSITION",
-       }) {
-    query.SQL().Add(line);
-  }
-  const CodePage& code_page = Db().Codepage();
-  query.ParamByName("TABLE_NAME").SetAsString(code_page.Decode(table_name_));
+  OpenOnTableName(
+      query,
+      {
+          u"SELECT TRIM(TRAILING FROM S.RDB$FIELD_NAME)",
+          u"FROM RDB$RELATION_CONSTRAINTS RC",
+          u"JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME",
+          u"WHERE RC.RDB$RELATION_NAME = :TABLE_NAME AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'",
+          u"ORDER BY S.RDB$FIELD_POSITION",
+      },
+      table_name_);
   std::vector<std::string> key;
-  for (query.Open(); !query.Eof(); query.Next()) {
-    key.push_back(Quote(code_page.Encode(query.Fields(0).AsString())));
+  for (; !query.Eof(); query.Next()) {
+    key.push_back(Quote(Db().Codepage().Encode(query.Fields(0).AsString())));
   }
   return key;
 }

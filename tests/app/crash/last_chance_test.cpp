@@ -22,12 +22,9 @@ namespace {
 
 using crash_test::Button;
 using crash_test::ClickLater;
+using crash_test::ConnectToMissingDatabase;
 using crash_test::ModalDriver;
 using crash_test::StandInWindow;
-
-[[gnu::noinline]] void ConnectToMissingDatabase() {
-  throw std::runtime_error("I/O error during \"open\" operation for file \"KESTO.KST\"");
-}
 
 class LastChanceTest : public testing::Test {
  protected:

@@ -2,10 +2,15 @@
 
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 
 #include "app/crash/last_chance.h"
 
 namespace crash_test {
+
+void ConnectToMissingDatabase() {
+  throw std::runtime_error("I/O error during \"open\" operation for file \"KESTO.KST\"");
+}
 
 StandInWindow::StandInWindow(std::function<void()> run, Catching catching)
     : button_(new QPushButton("BitBtn1", this)) {

@@ -8,6 +8,9 @@
 
 namespace crash_test {
 
+// What a failing run throws: a database that cannot be opened.
+[[gnu::noinline]] void ConnectToMissingDatabase();
+
 class StandInWindow : public QWidget {
  public:
   enum class Catching { kOwnCatch, kNone };  // kNone leaves the error to Application::notify
