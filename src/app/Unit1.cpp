@@ -6,6 +6,7 @@
 
 #include "app/crash/last_chance.h"
 #include "app/crash/throw_hook.h"
+#include "app/message_box.h"
 #include "app/titles.h"
 
 namespace {
@@ -97,13 +98,17 @@ void TForm1::BitBtn1Click() {
   conversion::ConnectionSettings settings;
   try {
     settings = settings_source_();
+    crash::RegisterSecret(settings.password);
+    setWindowTitle(WindowCaption(settings));
+    module_.Apply(settings);
+  } catch (const conversion::SettingsError& error) {
+    // The operator's to mend, not a program error: a plain box, and nothing was touched.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
+    return;
   } catch (...) {
     crash::HandleException(std::current_exception());
     return;
   }
-  crash::RegisterSecret(settings.password);
-  setWindowTitle(WindowCaption(settings));
-  module_.Apply(settings);
 
   // From here until Finish only the run's thread touches the datasets.
   DsNorva->StopBrowsing();

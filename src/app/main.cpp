@@ -1,5 +1,7 @@
 // norva2kesto: the window program. Nothing connects at start-up; the button starts a run.
 #include <QIcon>
+#include <cstdio>
+#include <cstring>
 
 #include "app/Unit1.h"
 #include "app/crash/application.h"
@@ -7,8 +9,16 @@
 #include "app/crash/last_chance.h"
 #include "app/titles.h"
 #include "conversion/settings.h"
+#include "process/standard_streams.h"
+#include "process/version.h"
 
 int main(int argc, char** argv) {
+  process::PrepareStandardStreams();
+  // Answered before any window exists, so that it works without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("norva2kesto %s\n", process::kVersion);
+    return 0;
+  }
   crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});
   crash::Application application(argc, argv);
   QGuiApplication::setApplicationDisplayName(

@@ -5,16 +5,19 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/progress_reporter.h"
-#include "cli/stop_signals.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
 #include "funcoes/funcoes.h"
+#include "process/standard_streams.h"
+#include "process/stop_signals.h"
+#include "process/version.h"
 
 namespace {
 
@@ -34,15 +37,37 @@ class ConsoleInteraction final : public Interaction {
   void ProcessMessages() override {}
 };
 
+const char* SignalName(int signal_number) {
+  return signal_number == SIGTERM ? "SIGTERM" : "SIGINT";
+}
+
 int UsageError(const std::string& reason) {
   std::fprintf(stderr, "norva2kesto-cli: %s\n%s", reason.c_str(), cli::kUsage);
   return kExitUsage;
 }
 
+// The settings of this run: the file's, overridden by the options. Throws
+// conversion::SettingsError.
+conversion::ConnectionSettings RunSettings(const cli::Options& options,
+                                           const std::filesystem::path& settings_file) {
+  conversion::ConnectionSettings settings = conversion::LoadSettings(settings_file);
+  if (options.source) {
+    settings.source_database = *options.source;
+    settings.source_origin = "--source";
+  }
+  if (options.target) {
+    settings.target_database = *options.target;
+    settings.target_origin = "--target";
+  }
+  if (options.user) settings.user = *options.user;
+  return settings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::StopSignals stop_signals;  // before any thread starts
+  process::PrepareStandardStreams();
+  process::StopSignals stop_signals({SIGINT, SIGTERM});  // before any thread starts
   cli::Options options;
   try {
     options = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -53,38 +78,46 @@ int main(int argc, char** argv) {
     std::fputs(cli::kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("norva2kesto-cli %s\n", process::kVersion);
+    return 0;
+  }
 
   const std::filesystem::path settings_file =
       options.config ? std::filesystem::path(*options.config) : conversion::SettingsFileInUse();
   if (options.config && !std::filesystem::exists(settings_file)) {
     return UsageError("the settings file '" + settings_file.string() + "' does not exist");
   }
+  conversion::ConnectionSettings settings;
+  std::unique_ptr<conversion::DataModule> module;
+  try {
+    settings = RunSettings(options, settings_file);
+    module = std::make_unique<conversion::DataModule>(settings);
+  } catch (const conversion::SettingsError& error) {
+    std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
+    return kExitUsage;
+  }
 
   cli::ProgressReporter reporter(stderr, stdout, ::isatty(STDERR_FILENO) == 1);
   ConsoleInteraction console;
-  conversion::ConnectionSettings settings;
   try {
-    settings = conversion::LoadSettings(settings_file);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
-    return kExitFailed;
-  }
-  try {
-    if (options.source) settings.source_database = *options.source;
-    if (options.target) settings.target_database = *options.target;
-    if (options.user) settings.user = *options.user;
     std::fprintf(stderr, "source: %s\ntarget: %s\nuser:   %s\n", settings.source_database.c_str(),
                  settings.target_database.c_str(), settings.user.c_str());
 
-    conversion::DataModule module(settings);
-    conversion::ConversionRun run(module, console, reporter);
-    const cli::StopSignals::Watching watching(stop_signals, run);
+    conversion::ConversionRun run(*module, console, reporter);
+    const process::StopSignals::Watching watching(stop_signals, [&run](int signal_number) {
+      run.RequestStop();
+      std::fprintf(stderr,
+                   "\nnorva2kesto-cli: %s received: the run stops after the current row; send it "
+                   "again to stop at once.\n",
+                   SignalName(signal_number));
+    });
     try {
       run.Execute();
     } catch (const conversion::RunStopped&) {
       const int signal_number = stop_signals.Received();
       std::fprintf(stderr, "norva2kesto-cli: stopped by %s; the next run repairs the target.\n",
-                   signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+                   SignalName(signal_number));
       return 128 + signal_number;
     }
     return 0;

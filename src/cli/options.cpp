@@ -15,11 +15,13 @@ const char* const kUsage =
     "  --user NAME        the database user (default: ISC_USER, else the settings file's)\n"
     "  --config FILE      the settings file (default: ~/.config/norva2kesto/norva2kesto.ini\n"
     "                     when it exists, else the one delivered beside the program)\n"
+    "  --version          the program's version\n"
     "  --help             this text\n"
     "\n"
     "DATABASE is a file path (opened with the embedded engine) or host:path (a Firebird server).\n"
     "The password comes from ISC_PASSWORD or the settings file, never from the command line.\n"
-    "Exit status: 0 done, 1 the run failed, 2 usage error, 130/143 stopped by SIGINT/SIGTERM.\n";
+    "Exit status: 0 done, 1 the run failed, 2 usage error or unusable settings (nothing touched),\n"
+    "130/143 stopped by SIGINT/SIGTERM.\n";
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
@@ -27,6 +29,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
       continue;
     }
     std::string name = argument;

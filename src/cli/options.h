@@ -13,6 +13,7 @@ struct Options {
   std::optional<std::string> user;
   std::optional<std::string> config;
   bool help = false;
+  bool version = false;
 };
 
 extern const char* const kUsage;

@@ -9,6 +9,7 @@ DataModule::DataModule() {
 }
 
 void DataModule::Apply(const ConnectionSettings& settings) {
+  CheckDatabaseNames(settings);
   for (db::Database* database : {&ADCNorva, &ADCKesto}) {
     database->SetUserName(settings.user);
     database->SetPassword(settings.password);

@@ -15,7 +15,8 @@ struct DataModule {
   explicit DataModule(const ConnectionSettings& settings) : DataModule() { Apply(settings); }
 
   // Takes effect at the next connection; the run reconnects both databases at its start. A new
-  // code page closes a connection at once.
+  // code page closes a connection at once. Database names that cannot work (CheckDatabaseNames)
+  // are a SettingsError, and then nothing changes.
   void Apply(const ConnectionSettings& settings);
 
   // The source, read in dialect 1, and the target, written in dialect 3 (or its own, when lower).

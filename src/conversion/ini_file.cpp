@@ -19,6 +19,14 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// Binary garbage rather than text; a tab is a blank.
+bool HasControlCharacter(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) {
+    const auto unit = static_cast<unsigned char>(c);
+    return (unit < 0x20 && c != '\t') || unit == 0x7F;
+  });
+}
+
 bool SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
@@ -30,6 +38,10 @@ bool SameName(std::string_view a, std::string_view b) {
 
 IniFile IniFile::Load(const std::filesystem::path& file) {
   IniFile ini;
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) {
+    throw std::runtime_error("The settings file '" + file.string() + "' is a folder, not a file");
+  }
   std::ifstream in(file);
   if (!in) {
     if (!std::filesystem::exists(file)) return ini;
@@ -41,14 +53,24 @@ IniFile IniFile::Load(const std::filesystem::path& file) {
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string_view line = TrimBlanks(text);
     Line entry{text, section, ""};
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    if (HasControlCharacter(line)) {
+      ini.stray_lines_.push_back(ini.lines_.size() + 1);
+    } else if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       section = std::string(TrimBlanks(line.substr(1, line.size() - 2)));
       entry.section = section;
     } else if (!line.empty() && line.front() != ';' && line.front() != '#') {
       const auto equals = line.find('=');
-      if (equals != std::string_view::npos) entry.key = TrimBlanks(line.substr(0, equals));
+      if (equals == std::string_view::npos || equals == 0) {
+        ini.stray_lines_.push_back(ini.lines_.size() + 1);
+      } else {
+        entry.key = TrimBlanks(line.substr(0, equals));
+      }
     }
     ini.lines_.push_back(std::move(entry));
+  }
+  if (in.bad()) {
+    throw std::runtime_error("Cannot read the settings file '" + file.string() +
+                             "': " + std::strerror(errno));
   }
   return ini;
 }

@@ -11,10 +11,14 @@ namespace conversion {
 
 class IniFile {
  public:
-  // An absent file reads as empty. Throws std::runtime_error when it exists but cannot be read.
+  // An absent file reads as empty. Throws std::runtime_error when it exists but cannot be read (a
+  // folder, no permission).
   static IniFile Load(const std::filesystem::path& file);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // Numbers (from 1) of the lines that are neither blank, a comment, a [section] nor key=value;
+  // a line holding a control character other than a tab counts as one.
+  const std::vector<std::size_t>& StrayLines() const { return stray_lines_; }
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
   // Writes through a temporary file renamed over the target, readable by its owner only (the file
@@ -28,6 +32,7 @@ class IniFile {
     std::string key;      // "" for comments, blanks and section headers
   };
   std::vector<Line> lines_;
+  std::vector<std::size_t> stray_lines_;
 };
 
 }  // namespace conversion

@@ -1,10 +1,13 @@
 #include "conversion/settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <stdexcept>
+#include <optional>
 
 #include "conversion/ini_file.h"
+#include "db/code_page.h"
+#include "db/error.h"
 
 namespace conversion {
 namespace {
@@ -15,18 +18,57 @@ void Override(std::string& value, const std::optional<std::string>& setting) {
   if (setting) value = *setting;
 }
 
+std::string InFile(const std::filesystem::path& file) {
+  return "Settings file '" + file.string() + "': ";
+}
+
 // A day at most: more is surely a typing mistake.
-unsigned ParseSeconds(const std::string& text, const char* key) {
+unsigned ParseSeconds(const std::string& text, const std::filesystem::path& file, const char* key) {
   constexpr unsigned kLongest = 24 * 60 * 60;
   unsigned seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       seconds > kLongest) {
-    throw std::invalid_argument(std::string("[Connection] ") + key + "='" + text +
-                                "' is not a number of seconds from 0 to " +
-                                std::to_string(kLongest));
+    throw SettingsError(InFile(file) + "[Connection] " + key + "='" + text +
+                        "' is not a number of seconds from 0 to " + std::to_string(kLongest));
   }
   return seconds;
+}
+
+// The same check the connections make when they are set up, made here so that a code page that
+// cannot work is reported with its file and key before anything is touched.
+void CheckCodePage(const std::string& name, const std::filesystem::path& file) {
+  try {
+    db::CodePage code_page(name);
+  } catch (const db::Error& error) {
+    throw SettingsError(InFile(file) + "[Connection] CodePage='" + name +
+                        "' cannot be used: " + error.what());
+  }
+}
+
+// "C:\DADOS\x.fdb", "C:/DADOS/x.fdb" and "\\SERVIDOR\DADOS\x.fdb". A host name of more than one
+// letter before the colon is a server ("srv:C:\DADOS\x.fdb" is a Windows server's path).
+bool IsWindowsPath(const std::string& name) {
+  const bool drive = name.size() >= 3 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+                     name[1] == ':' && (name[2] == '\\' || name[2] == '/');
+  return drive || name.rfind("\\\\", 0) == 0;
+}
+
+void CheckDatabaseName(const char* which, const std::string& name, const std::string& origin) {
+  if (name.empty()) {
+    throw SettingsError("The " + std::string(which) + " database is not set (" + origin +
+                        "): set it to a file path of this machine, or to host:path of a "
+                        "Firebird server.");
+  }
+  if (IsWindowsPath(name)) {
+    const std::string file_name = name.substr(name.find_last_of("\\/") + 1);
+    throw SettingsError(
+        "The " + std::string(which) + " database '" + name + "' (" + origin +
+        ") is a Windows path, which this machine cannot open. Set it to a path of this machine "
+        "(for example /dados/" +
+        file_name + ") or to host:path of a Firebird server; your own settings belong in '" +
+        UserSettingsFile().string() + "' (start from a copy of the delivered file).");
+  }
 }
 
 }  // namespace
@@ -43,6 +85,10 @@ std::filesystem::path UserSettingsFile() {
   return folder / "norva2kesto" / kFileName;
 }
 
+std::filesystem::path SystemSettingsFile() {
+  return std::filesystem::path(N2K_SYSCONFDIR) / "norva2kesto" / kFileName;
+}
+
 std::filesystem::path DeliveredSettingsFile() {
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -50,12 +96,25 @@ std::filesystem::path DeliveredSettingsFile() {
 }
 
 std::filesystem::path SettingsFileInUse() {
-  std::filesystem::path user_file = UserSettingsFile();
-  return std::filesystem::exists(user_file) ? user_file : DeliveredSettingsFile();
+  for (std::filesystem::path file : {UserSettingsFile(), SystemSettingsFile()}) {
+    if (std::filesystem::exists(file)) return file;
+  }
+  return DeliveredSettingsFile();
 }
 
 ConnectionSettings LoadSettings(const std::filesystem::path& file) {
-  const IniFile ini = IniFile::Load(file);
+  IniFile ini;
+  try {
+    ini = IniFile::Load(file);
+  } catch (const std::runtime_error& error) {
+    throw SettingsError(error.what());
+  }
+  if (!ini.StrayLines().empty()) {
+    // The line itself is not repeated: it may be a password typed without its key.
+    throw SettingsError(InFile(file) + "line " + std::to_string(ini.StrayLines().front()) +
+                        " is neither a [section], a key=value setting nor a comment. Correct "
+                        "it, or start again from a copy of the delivered file.");
+  }
   ConnectionSettings settings;
   Override(settings.source_database, ini.Get("Source", "Database"));
   Override(settings.target_database, ini.Get("Target", "Database"));
@@ -63,13 +122,21 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   Override(settings.password, ini.Get("Connection", "Password"));
   Override(settings.code_page, ini.Get("Connection", "CodePage"));
   if (const auto lock_timeout = ini.Get("Connection", "LockTimeout")) {
-    settings.lock_timeout_seconds = ParseSeconds(*lock_timeout, "LockTimeout");
+    settings.lock_timeout_seconds = ParseSeconds(*lock_timeout, file, "LockTimeout");
   }
+  CheckCodePage(settings.code_page, file);
+  settings.source_origin = "[Source] Database in '" + file.string() + "'";
+  settings.target_origin = "[Target] Database in '" + file.string() + "'";
   if (const char* user = std::getenv("ISC_USER"); user && *user) settings.user = user;
   if (const char* password = std::getenv("ISC_PASSWORD"); password && *password) {
     settings.password = password;
   }
   return settings;
+}
+
+void CheckDatabaseNames(const ConnectionSettings& settings) {
+  CheckDatabaseName("source", settings.source_database, settings.source_origin);
+  CheckDatabaseName("target", settings.target_database, settings.target_origin);
 }
 
 }  // namespace conversion

@@ -2,9 +2,19 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace conversion {
+
+// Settings that cannot work: a settings file that cannot be read or holds something that is no
+// setting, a value out of its range, a database name missing or not of this machine. The message
+// names the file (or the option) and the key and says what to do. Thrown before anything is
+// touched.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct ConnectionSettings {
   std::string source_database;  // file path (embedded engine) or host:path
@@ -15,18 +25,32 @@ struct ConnectionSettings {
   // How long the run waits for target rows that another connection has changed and not yet
   // committed, before it fails saying so; 0 waits as long as it takes.
   unsigned lock_timeout_seconds = 30;
+  // Where each database name was set, for messages: "[Source] Database in '/x/norva2kesto.ini'",
+  // or the command-line option that overrode it.
+  std::string source_origin = "[Source] Database";
+  std::string target_origin = "[Target] Database";
 };
 
-// The settings file in use: the user's own (~/.config/norva2kesto/norva2kesto.ini, following
-// XDG_CONFIG_HOME) when it exists, otherwise the delivered one beside the executable.
+// The settings files, in the order they are looked for: the user's own
+// (~/.config/norva2kesto/norva2kesto.ini, following XDG_CONFIG_HOME), the machine's
+// (norva2kesto/norva2kesto.ini in the configuration folder of the installation, /etc for a
+// package) and the delivered one beside the executable. The first that exists is in use; when none
+// does, the delivered one is named.
 std::filesystem::path UserSettingsFile();
+std::filesystem::path SystemSettingsFile();
 std::filesystem::path DeliveredSettingsFile();
 std::filesystem::path SettingsFileInUse();
 
 // Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout; a
 // missing value keeps the default above. Then ISC_USER and ISC_PASSWORD, when set, override user
-// and password, as Firebird's own tools do. A LockTimeout that is not a number of seconds throws
-// std::invalid_argument naming the key.
+// and password, as Firebird's own tools do. An absent file gives the defaults. Throws SettingsError
+// for a file that exists but cannot be read (a folder, no permission), for a line that is neither
+// a [section], a key=value setting, a comment nor blank, for a LockTimeout that is not a number of
+// seconds and for a CodePage the program cannot convert with.
 ConnectionSettings LoadSettings(const std::filesystem::path& file);
+
+// Throws SettingsError when a database name is empty or is a Windows path ("C:\DADOS\x.fdb", which
+// the client library would take for the host "C"), saying where to set a path of this machine.
+void CheckDatabaseNames(const ConnectionSettings& settings);
 
 }  // namespace conversion

@@ -352,4 +352,26 @@ TEST_F(WindowRunTest, AfterAFailedRunTheNextPressStartsANewRun) {
   EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), (QStringList{"1", "2"}));
 }
 
+// Settings that cannot work are the operator's to mend: a plain error box, no run, no report.
+TEST_F(WindowRunTest, UnusableSettingsShowAPlainBoxAndStartNothing) {
+  CreateDatabases({Suppliers(1)});
+  settings_.source_database = "C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb";
+  settings_.source_origin = "[Source] Database in '/x/norva2kesto.ini'";
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("OK"));
+  Press(*form);
+  WaitUntil([&] { return !operator_.Seen().empty(); });
+  const SeenBox& box = operator_.Seen()[0];
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_TRUE(
+      box.text.startsWith("The source database 'C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb' "
+                          "([Source] Database in '/x/norva2kesto.ini') is a Windows path"))
+      << box.text.toStdString();
+  EXPECT_EQ(runs_ended_, 0);
+  EXPECT_FALSE(form->Running());
+  EXPECT_TRUE(form->BitBtn1->isEnabled());
+  EXPECT_FALSE(form->Module().ADCKesto.Connected());
+}
+
 }  // namespace

@@ -83,5 +83,98 @@ TEST_F(SettingsTest, SaveKeepsCommentsAndOrderAndIsPrivate) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
+// Whatever is wrong with the settings is reported with the file and the key, before anything is
+// touched; the line of a stray text is named, never repeated (it may be a password).
+TEST_F(SettingsTest, UnusableSettingsNameTheFileAndTheKey) {
+  const std::string valid =
+      "[Source]\nDatabase=/dados/norva.fdb\n[Target]\nDatabase=/dados/k.kst\n";
+  const struct {
+    std::string text;
+    std::string message;  // what the error says after "Settings file '<file>': "
+  } cases[] = {
+      {valid + "[Connection]\nLockTimeout=abc\n",
+       "[Connection] LockTimeout='abc' is not a number of seconds from 0 to 86400"},
+      {valid + "[Connection]\nCodePage=klingon\n",
+       "[Connection] CodePage='klingon' cannot be used"},
+      {valid + "[Connection]\nCodePage=utf-8\n", "[Connection] CodePage='utf-8' cannot be used"},
+      {valid + "[Connection]\nCodePage=\n", "[Connection] CodePage='' cannot be used"},
+      {valid + "[Connection]\nsegredo123\n", "line 6 is neither a [section]"},
+      {valid + "=sem chave\n", "line 5 is neither a [section]"},
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0=\n",
+                   12) +
+           valid,
+       "line 1 is neither a [section]"},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.text);
+    Write(test_case.text);
+    try {
+      LoadSettings(file_);
+      ADD_FAILURE() << "accepted";
+    } catch (const SettingsError& error) {
+      const std::string expected = "Settings file '" + file_.string() + "': " + test_case.message;
+      EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+      EXPECT_EQ(std::string(error.what()).find("segredo123"), std::string::npos);
+    }
+  }
+
+  std::filesystem::remove(file_);
+  std::filesystem::create_directory(file_);
+  try {
+    LoadSettings(file_);
+    ADD_FAILURE() << "a folder was accepted";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(error.what(), "The settings file '" + file_.string() + "' is a folder, not a file");
+  }
+}
+
+TEST_F(SettingsTest, DatabaseNamesMustBeSetAndOfThisMachine) {
+  const struct {
+    const char* name;
+    const char* problem;  // nullptr: accepted
+  } cases[] = {
+      {"", "is not set"},
+      {"C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb", "is a Windows path"},
+      {"c:/dados/zelmoria.fdb", "is a Windows path"},
+      {"\\\\SERVIDOR\\dados\\zelmoria.fdb", "is a Windows path"},
+      {"/dados/zelmoria.fdb", nullptr},
+      {"dados/zelmoria.fdb", nullptr},
+      {"localhost:/dados/zelmoria.fdb", nullptr},
+      {"servidor:C:\\DADOS\\zelmoria.fdb", nullptr},  // a Windows server's own path
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.name);
+    Write(std::string("[Source]\nDatabase=") + test_case.name +
+          "\n[Target]\nDatabase=/dados/k.kst\n");
+    const ConnectionSettings settings = LoadSettings(file_);
+    if (test_case.problem == nullptr) {
+      EXPECT_NO_THROW(CheckDatabaseNames(settings));
+      continue;
+    }
+    try {
+      CheckDatabaseNames(settings);
+      ADD_FAILURE() << "accepted";
+    } catch (const SettingsError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(test_case.problem), std::string::npos) << message;
+      // Says which setting of which file, and where the operator's own settings belong.
+      EXPECT_NE(message.find("[Source] Database in '" + file_.string() + "'"), std::string::npos)
+          << message;
+    }
+  }
+  Write("");
+  try {
+    CheckDatabaseNames(LoadSettings(file_));
+    ADD_FAILURE() << "an empty file was accepted";
+  } catch (const SettingsError& error) {
+    EXPECT_NE(
+        std::string(error.what())
+            .find("The source database is not set ([Source] Database in '" + file_.string() + "')"),
+        std::string::npos)
+        << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace conversion

@@ -39,8 +39,10 @@ TEST_F(LockConflictTest, LockTimeoutSettingIsSecondsWithThirtyByDefault) {
     try {
       Load(std::string("LockTimeout=") + wrong + "\n");
       ADD_FAILURE() << "accepted";
-    } catch (const std::invalid_argument& error) {
-      EXPECT_EQ(error.what(), std::string("[Connection] LockTimeout='") + wrong +
+    } catch (const conversion::SettingsError& error) {
+      const std::string file =
+          (std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini").string();
+      EXPECT_EQ(error.what(), "Settings file '" + file + "': [Connection] LockTimeout='" + wrong +
                                   "' is not a number of seconds from 0 to 86400");
     }
   }
