@@ -4,10 +4,10 @@
 #include <QMessageBox>
 #include <chrono>
 
-#include "app/crash/last_chance.h"
-#include "app/crash/throw_hook.h"
 #include "app/message_box.h"
 #include "app/titles.h"
+#include "crash/capture/throw_hook.h"
+#include "crash/last_chance.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/Unit1.h"
-#include "app/crash/application.h"
-#include "app/crash/contact_settings.h"
-#include "app/crash/last_chance.h"
 #include "app/titles.h"
 #include "conversion/settings.h"
+#include "crash/application.h"
+#include "crash/contact_settings.h"
+#include "crash/last_chance.h"
 #include "process/standard_streams.h"
 #include "process/version.h"
 

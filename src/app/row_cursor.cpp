@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/crash/data_edit_error.h"
+#include "crash/data_edit_error.h"
 #include "db/error.h"
 
 RowCursor::RowCursor(db::Dataset& dataset) : dataset_(dataset) {

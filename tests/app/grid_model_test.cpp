@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "app/crash/data_edit_error.h"
 #include "app/run_feed.h"
+#include "crash/data_edit_error.h"
 #include "db/query.h"
 #include "db/table.h"
 #include "operator.h"

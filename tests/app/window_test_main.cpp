@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "app/crash/application.h"
-#include "app/crash/last_chance.h"
+#include "crash/application.h"
+#include "crash/last_chance.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
