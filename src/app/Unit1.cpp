@@ -6,7 +6,6 @@
 
 #include "app/message_box.h"
 #include "app/titles.h"
-#include "crash/capture/throw_hook.h"
 #include "crash/last_chance.h"
 
 namespace {

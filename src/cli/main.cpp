@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/ordinary_failures.h"
 #include "cli/progress_reporter.h"
 #include "conversion/conversion_run.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
+#include "crash/headless.h"
 #include "funcoes/funcoes.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -68,6 +70,7 @@ conversion::ConnectionSettings RunSettings(const cli::Options& options,
 int main(int argc, char** argv) {
   process::PrepareStandardStreams();
   process::StopSignals stop_signals({SIGINT, SIGTERM});  // before any thread starts
+  crash::InstallHeadless();  // a bug report for an error no code accounts for
   cli::Options options;
   try {
     options = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
     return kExitUsage;
   }
+  crash::RegisterSecret(settings.password);
 
   cli::ProgressReporter reporter(stderr, stdout, ::isatty(STDERR_FILENO) == 1);
   ConsoleInteraction console;
@@ -121,8 +125,12 @@ int main(int argc, char** argv) {
       return 128 + signal_number;
     }
     return 0;
-  } catch (const std::exception&) {
-    // Reported by the progress reporter, with the phase and the source row.
+  } catch (...) {
+    // Reported by the progress reporter, with the phase and the source row; an error that is no
+    // ordinary failure is a program error and also leaves a bug report.
+    if (!cli::IsOrdinaryFailure(std::current_exception())) {
+      crash::ReportProgramError(std::current_exception());
+    }
     return kExitFailed;
   }
 }

@@ -1,17 +1,23 @@
-// The last-chance handling of errors that nothing else handles, for the whole life of the process.
+// The window program's last-chance handling of errors that nothing else handles, for the whole
+// life of the process.
 //
 // At the start of main, before the Application object:   crash::Install(options);
 // Once the password is known:                             crash::RegisterSecret(password);
 // In an event handler that must not let an error escape:
 //   try { ... } catch (...) { crash::HandleException(std::current_exception()); }
+// An error caught on a worker thread and handed to the window thread: crash::HandOverThrowStack.
 // Anything that still escapes an event handler is caught by crash::Application::notify.
+// A fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) or std::terminate writes its report
+// first; then, on the window thread, the exception box offers "send bug report", "show bug
+// report", "restart application" and "close application" (no "continue application"), and the
+// process ends as the failure would have ended it.
 #pragma once
 
 #include <exception>
 #include <filesystem>
 
 #include "crash/contact.h"
-#include "crash/report/secrets.h"
+#include "crash/registration.h"
 
 namespace crash {
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,6 +133,10 @@ void ChildProcess::CloseInput() {
 
 void ChildProcess::Signal(int signal_number) {
   if (Running()) ::kill(pid_, signal_number);
+}
+
+void ChildProcess::SignalMainThread(int signal_number) {
+  if (Running()) ::syscall(SYS_tgkill, pid_, pid_, signal_number);
 }
 
 ProcessResult ChildProcess::Wait() {

@@ -39,6 +39,8 @@ class ChildProcess {
   void WriteInput(const std::string& text);
   void CloseInput();
   void Signal(int signal_number);
+  // The signal to the child's main thread alone, as if that thread had raised it.
+  void SignalMainThread(int signal_number);
   // Waits for the end (the input is closed first) and collects the output.
   ProcessResult Wait();
 

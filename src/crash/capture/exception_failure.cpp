@@ -6,7 +6,6 @@
 
 #include "crash/capture/stack_trace.h"
 #include "crash/capture/throw_hook.h"
-#include "crash/data_edit_error.h"
 
 namespace crash {
 namespace {
@@ -18,14 +17,11 @@ constexpr int kMaxFrames = 128;
 CaughtError Describe(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const DataEditError& e) {
-    return {Demangle(typeid(e).name()), e.what(), dynamic_cast<const void*>(&e), &typeid(e), true};
   } catch (const std::exception& e) {
-    return {Demangle(typeid(e).name()), e.what(), dynamic_cast<const void*>(&e), &typeid(e), false};
+    return {Demangle(typeid(e).name()), e.what(), dynamic_cast<const void*>(&e), &typeid(e)};
   } catch (...) {
     const std::type_info* type = abi::__cxa_current_exception_type();
-    return {type ? Demangle(type->name()) : std::string("unknown exception"), "", nullptr, type,
-            false};
+    return {type ? Demangle(type->name()) : std::string("unknown exception"), "", nullptr, type};
   }
 }
 

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "crash/report/bug_report.h"
+#include "crash/capture/failure.h"
 
 namespace crash {
 
@@ -17,7 +17,6 @@ struct CaughtError {
   std::string message;                   // what(), "" for an exception that is no std::exception
   const void* object = nullptr;          // the exception object; null when unknown
   const std::type_info* type = nullptr;  // its dynamic type; null when unknown
-  bool data_edit = false;                // a DataEditError or derived
 };
 
 CaughtError Describe(const std::exception_ptr& error);

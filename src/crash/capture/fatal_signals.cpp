@@ -13,7 +13,6 @@
 #include "crash/capture/exception_failure.h"
 #include "crash/capture/machine_context.h"
 #include "crash/capture/thread_stacks.h"
-#include "crash/window/failure_flow.h"
 
 namespace crash {
 namespace {
@@ -21,9 +20,8 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kAlternateStackSize = 1 << 20;
 constexpr int kMaxFrames = 64;
-// Assembling a report takes locks the failed code may hold; past this the process just dies.
-constexpr unsigned kReportDeadlineSeconds = 60;
 
+std::atomic<FatalHandler> fatal_handler{nullptr};
 // Set by the first fatal failure: any later one ends the process at once.
 std::atomic<bool> fatal_entered{false};
 
@@ -83,14 +81,8 @@ std::string SignalMessage(int number, const siginfo_t& info, const ucontext_t& c
   }
 }
 
-// Saves the report, then shows the box on the window thread; returns only when there is no box.
-void ReportFatal(const Failure& failure) {
-  alarm(kReportDeadlineSeconds);
-  const std::string report = AssembleHere(failure);
-  SaveReport(report);
-  alarm(0);
-  if (!OnWindowThread() || BoxGuard::Held()) return;
-  if (PresentReport(report, GrabScreen(), false, true) == BoxChoice::kRestart) StartAgain();
+void HandOver(const Failure& failure) {
+  if (const FatalHandler handler = fatal_handler.load()) handler(failure);
 }
 
 void OnFatalSignal(int number, siginfo_t* info, void* raw_context) {
@@ -108,7 +100,7 @@ void OnFatalSignal(int number, siginfo_t* info, void* raw_context) {
   failure.first_frame_exact = true;
   failure.stack_origin = "at the fault";
   failure.signal = SignalDetails{number, context};
-  ReportFatal(failure);
+  HandOver(failure);
   DieBy(number);
 }
 
@@ -125,13 +117,14 @@ void OnFatalSignal(int number, siginfo_t* info, void* raw_context) {
     failure.stack = handler_stack;
     failure.stack_origin = "at the call of std::terminate";
   }
-  ReportFatal(failure);
+  HandOver(failure);
   DieBy(SIGABRT);
 }
 
 }  // namespace
 
-void InstallFatalHandlers() {
+void InstallFatalHandlers(FatalHandler handler) {
+  fatal_handler = handler;
   void* stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (stack != MAP_FAILED) {

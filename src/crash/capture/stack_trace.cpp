@@ -4,7 +4,6 @@
 #include <elfutils/libdwfl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,12 +14,6 @@ std::string FileName(const char* path) {
   if (path == nullptr) return {};
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
-}
-
-std::string Hex(uintptr_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
-  return text;
 }
 
 }  // namespace
@@ -92,29 +85,6 @@ std::vector<Frame> Symbolizer::Describe(std::span<const uintptr_t> addresses, bo
     frames.push_back(Describe(addresses[i], !(i == 0 && first_is_exact)));
   }
   return frames;
-}
-
-std::string FormatFrame(const Frame& frame) {
-  if (frame.module.empty()) return Hex(frame.address) + "  (no module)";
-  std::string text = frame.module + " +" + Hex(frame.module_offset);
-  if (!frame.function.empty()) text += "  " + frame.function + " + " + Hex(frame.function_offset);
-  if (!frame.file.empty()) text += "  (" + frame.file + ":" + std::to_string(frame.line) + ")";
-  return text;
-}
-
-std::string StackChecksum(std::span<const Frame> frames) {
-  uint32_t hash = 2166136261u;  // 32-bit FNV-1a
-  const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 16777619u; };
-  for (const Frame& frame : frames) {
-    for (char c : frame.module) add(static_cast<unsigned char>(c));
-    add(0);
-    for (int shift = 0; shift < 64; shift += 8) {
-      add(static_cast<unsigned char>((static_cast<uint64_t>(frame.module_offset) >> shift) & 0xFF));
-    }
-  }
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", hash);
-  return text;
 }
 
 size_t FramesBetween(std::span<const uintptr_t> thrown, std::span<const uintptr_t> handler) {

@@ -1,5 +1,5 @@
-// Call stacks in words: module, module-relative address, function + offset, and file:line where
-// the debug information has them; and the checksum that tells one failure from another.
+// Call stacks resolved: module, module-relative address, function + offset, and file:line where
+// the debug information has them.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +40,6 @@ class Symbolizer {
   struct Session;
   std::unique_ptr<Session> session_;
 };
-
-// One line of a stack: "module +0x1a2b  function + 0x12  (file.cpp:42)".
-std::string FormatFrame(const Frame& frame);
-
-// Checksum of the frames as module name and module-relative offset: the same on every run of the
-// same build, whatever the load addresses. Printed as 8 hex digits.
-std::string StackChecksum(std::span<const Frame> frames);
 
 // How many frames of `thrown` (innermost first) lie between the throw and the handler whose own
 // stack is `handler`: those above the part both share. All of them when nothing is shared or

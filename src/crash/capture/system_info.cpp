@@ -129,6 +129,11 @@ std::string ExecutablePath() {
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
+std::string ExecutableName() {
+  const std::string path = ExecutablePath();
+  return path.substr(path.rfind('/') + 1);
+}
+
 std::string OperatingSystem() {
   const auto release = ReadTextFile("/etc/os-release");
   if (!release) return "unknown";
@@ -163,62 +168,55 @@ std::string ProgramUpTime() {
   return FormatDuration(std::max(0L, static_cast<long>(*uptime - started)));
 }
 
-void AppendModules(ReportText& report) {
-  report.Section("modules");
-  std::vector<std::string> lines;
-  const std::string executable = ExecutablePath();
+std::vector<LoadedModule> LoadedModules() {
   struct Context {
-    std::vector<std::string>* lines;
-    const std::string* executable;
-  } context{&lines, &executable};
+    std::vector<LoadedModule> modules;
+    std::string executable;
+  } context{{}, ExecutablePath()};
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void* data) {
         auto* c = static_cast<Context*>(data);
-        const char* name =
-            info->dlpi_name && *info->dlpi_name ? info->dlpi_name : c->executable->c_str();
-        char address[24];
-        std::snprintf(address, sizeof address, "%016lx",
-                      static_cast<unsigned long>(info->dlpi_addr));
-        std::string line = std::string(address) + "  " + name;
-        const std::string build_id = BuildId(*info);
-        if (!build_id.empty()) line += "  build-id " + build_id;
-        c->lines->push_back(std::move(line));
+        const bool named = info->dlpi_name && *info->dlpi_name;
+        c->modules.push_back({static_cast<uintptr_t>(info->dlpi_addr),
+                              named ? std::string(info->dlpi_name) : c->executable,
+                              BuildId(*info)});
         return 0;
       },
       &context);
-  for (const std::string& line : lines) report.Line(line);
+  return context.modules;
 }
 
-void AppendProcesses(ReportText& report) {
-  report.Section("processes");
-  std::vector<std::pair<long, std::string>> processes;
+std::vector<RunningProcess> RunningProcesses() {
+  std::vector<RunningProcess> processes;
   if (DIR* proc = opendir("/proc")) {
     while (const dirent* entry = readdir(proc)) {
       char* end = nullptr;
       const long pid = std::strtol(entry->d_name, &end, 10);
       if (*end != '\0' || pid <= 0 || IsKernelThread(entry->d_name)) continue;
       const auto name = ReadTextFile("/proc/" + std::string(entry->d_name) + "/comm");
-      if (name) processes.emplace_back(pid, TrimmedLine(*name));
+      if (name) processes.push_back({pid, TrimmedLine(*name)});
     }
     closedir(proc);
   }
-  std::sort(processes.begin(), processes.end());
-  for (const auto& [pid, name] : processes) report.Line(std::to_string(pid) + "  " + name);
+  std::sort(processes.begin(), processes.end(),
+            [](const RunningProcess& a, const RunningProcess& b) { return a.pid < b.pid; });
+  return processes;
 }
 
-void AppendHardware(ReportText& report) {
-  report.Section("hardware");
+Hardware ReadHardware() {
+  Hardware hardware;
+  hardware.processors = sysconf(_SC_NPROCESSORS_ONLN);
   const std::string cpuinfo = ReadTextFile("/proc/cpuinfo").value_or("");
-  const std::string model = ProcValue(cpuinfo, "model name").value_or("unknown model");
-  report.Line("processors: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " x " + model);
+  hardware.processor_model = ProcValue(cpuinfo, "model name").value_or("");
   const std::string meminfo = ReadTextFile("/proc/meminfo").value_or("");
-  const auto megabytes = [&](std::string_view name) {
+  const auto megabytes = [&](std::string_view name) -> std::optional<long long> {
     const auto value = ProcValue(meminfo, name);
-    return value ? std::to_string(std::strtoll(value->c_str(), nullptr, 10) / 1024) + " MB"
-                 : std::string("unknown");
+    if (!value) return std::nullopt;
+    return std::strtoll(value->c_str(), nullptr, 10) / 1024;
   };
-  report.Line("memory: " + megabytes("MemTotal") + " total, " + megabytes("MemAvailable") +
-              " available");
+  hardware.memory_total_mb = megabytes("MemTotal");
+  hardware.memory_available_mb = megabytes("MemAvailable");
+  return hardware;
 }
 
 }  // namespace crash

@@ -12,6 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "crash/registration.h"  // HandOverThrowStack
+
 namespace crash {
 
 struct ThrowStack {
@@ -26,11 +28,6 @@ struct ThrowStack {
 // one handed over by the thread that threw it. False when no throw of it was recorded (thrown on
 // another thread that did not hand it over, or too many throws since).
 bool FindThrowStack(const void* object, const std::type_info* type, ThrowStack& stack);
-
-// For an error caught on one thread and handled on another (a run's worker and the window): call
-// on the thread that caught it, before handing the exception_ptr over, so that the report shows
-// the stack at the throw rather than the handler's.
-void HandOverThrowStack(const std::exception_ptr& error);
 
 // Loads what the first backtrace() would load (the unwinder), so that recording a throw or
 // taking a stack in a signal handler never has to.

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QtGlobal>
 #include <algorithm>
 #include <ctime>
 #include <span>
@@ -13,6 +12,9 @@
 #include "crash/report/fault_details.h"
 #include "crash/report/report_text.h"
 #include "crash/report/secrets.h"
+#include "crash/report/stack_text.h"
+#include "crash/report/system_sections.h"
+#include "process/version.h"
 
 namespace crash {
 
@@ -26,11 +28,6 @@ std::string ReportDate() {
 }
 
 namespace {
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string ThreadTitle(pid_t thread, const std::string& name) {
   std::string title = "thread " + std::to_string(thread) + " \"" + name + "\"";
@@ -58,10 +55,10 @@ void AppendOtherThreads(ReportText& report, Symbolizer& symbolizer, pid_t failin
 }  // namespace
 
 std::string ProgramVersion() {
-  return N2K_VERSION;
+  return process::kVersion;
 }
 
-std::string ComposeReport(const Failure& failure) {
+std::string ComposeReport(const Failure& failure, std::span<const HeaderField> program_fields) {
   Symbolizer symbolizer;
   const std::vector<Frame> frames = symbolizer.Describe(failure.stack, failure.first_frame_exact);
   const size_t identifying = failure.identifying_frames == 0
@@ -70,7 +67,7 @@ std::string ComposeReport(const Failure& failure) {
 
   ReportText report;
   report.Field(kDateField, ReportDate());
-  report.Field(kExecutableField, FileName(ExecutablePath()));
+  report.Field(kExecutableField, ExecutableName());
   report.Field(kVersionField, ProgramVersion());
   report.Field("build", std::string(__DATE__ " " __TIME__ ", g++ ") + __VERSION__);
   report.Field(kModuleField, frames.empty() ? "unknown" : frames.front().module);
@@ -82,8 +79,8 @@ std::string ComposeReport(const Failure& failure) {
   report.Field("program up time", ProgramUpTime());
   report.Field("operating system", OperatingSystem());
   report.Field("kernel", Kernel());
-  report.Field("qt version", qVersion());
   report.Field("system up time", SystemUpTime());
+  for (const HeaderField& field : program_fields) report.Field(field.name, field.value);
 
   const std::string thread_name =
       failure.thread_name.empty() ? ThreadName(failure.thread) : failure.thread_name;
@@ -97,6 +94,16 @@ std::string ComposeReport(const Failure& failure) {
   AppendModules(report);
   AppendProcesses(report);
   AppendHardware(report);
+  return Scrub(report.Text());
+}
+
+std::string ShortReport(const Failure& failure, std::string_view reason) {
+  ReportText report;
+  report.Field(kDateField, ReportDate());
+  report.Field(kVersionField, ProgramVersion());
+  report.Field(kErrorClassField, failure.error_class);
+  report.Field("error message", failure.message);
+  report.Field("report", "incomplete: " + std::string(reason));
   return Scrub(report.Text());
 }
 

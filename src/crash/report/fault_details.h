@@ -1,6 +1,5 @@
 // The report sections that only a fatal signal has: the processor registers, a dump of the stack
-// and a disassembly of the failing code. Memory is read with process_vm_readv, which answers an
-// unreadable address with an error instead of a second fault.
+// and a disassembly of the failing code.
 #pragma once
 
 #include <ucontext.h>
@@ -11,7 +10,7 @@
 namespace crash {
 
 // Sections "registers", "stack dump" and "disassembly". `failing` is the frame of the failing
-// instruction. Registered secrets found in the dumped stack are masked.
+// instruction. Registered secrets found in registers or the dumped stack are masked.
 void AppendFaultDetails(ReportText& report, const ucontext_t& context, const Frame& failing);
 
 }  // namespace crash

@@ -1,6 +1,7 @@
 #include "crash/report/report_text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace crash {
 namespace {
@@ -149,6 +150,12 @@ std::string CleanText(std::string_view text) {
     text.remove_prefix(length);
   }
   return clean;
+}
+
+std::string Hex(uint64_t value, int digits) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
+  return text;
 }
 
 }  // namespace crash

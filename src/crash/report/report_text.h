@@ -4,6 +4,7 @@
 // an empty line ends a report.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,8 @@ std::string WithFieldValue(std::string_view report, std::string_view name, std::
 // `text` as valid UTF-8 without control characters other than line feeds: invalid bytes become
 // U+FFFD, tabs and other control characters a blank.
 std::string CleanText(std::string_view text);
+
+// `value` in lower-case hexadecimal, without "0x", padded with zeros to at least `digits` digits.
+std::string Hex(uint64_t value, int digits = 1);
 
 }  // namespace crash

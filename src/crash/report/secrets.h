@@ -5,12 +5,11 @@
 #include <span>
 #include <string>
 
+#include "crash/registration.h"  // RegisterSecret
+
 namespace crash {
 
 inline constexpr std::string_view kSecretMask = "********";
-
-// Remembers `secret` for the life of the process; an empty text is ignored. Thread-safe.
-void RegisterSecret(std::string secret);
 
 // `text` with every registered secret replaced by kSecretMask.
 std::string Scrub(std::string text);

@@ -7,12 +7,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <atomic>
-#include <cstdio>
 #include <exception>
 
-#include "crash/report/bug_report_file.h"
-#include "crash/report/report_text.h"
-#include "crash/report/secrets.h"
+#include "crash/flow/failure_handling.h"
+#include "crash/report/bug_report.h"
 #include "crash/ui/report_sender.h"
 #include "crash/ui/status_window.h"
 #include "crash/window/report_assembler.h"
@@ -23,22 +21,11 @@ namespace {
 std::atomic<pid_t> window_thread{0};
 std::atomic<bool> box_open{false};
 
-// What is left to say when the full report cannot be put together.
-std::string ShortReport(const Failure& failure, const char* reason) {
-  ReportText report;
-  report.Field(kDateField, ReportDate());
-  report.Field(kVersionField, ProgramVersion());
-  report.Field(kErrorClassField, failure.error_class);
-  report.Field("error message", failure.message);
-  report.Field("report", std::string("incomplete: ") + reason);
-  return Scrub(report.Text());
-}
-
 }  // namespace
 
-HandlingSettings& Settings() {
-  static auto* settings = new HandlingSettings;  // never destroyed: handlers run until _exit
-  return *settings;
+ContactStore& RememberedContact() {
+  static auto* store = new ContactStore;  // never destroyed: handlers run until _exit
+  return *store;
 }
 
 void SetWindowThread() {
@@ -70,19 +57,11 @@ std::string AssembleWhileWaiting(const Failure& failure) {
       QEventLoop& loop;
       ~QuitLoop() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); }
     } quit{loop};
-    return ComposeReport(failure);
+    return ComposeReport(failure, Reporting().program_fields);
   });
   loop.exec();
   try {
     return report.get();
-  } catch (const std::exception& e) {
-    return ShortReport(failure, e.what());
-  }
-}
-
-std::string AssembleHere(const Failure& failure) {
-  try {
-    return ComposeReport(failure);
   } catch (const std::exception& e) {
     return ShortReport(failure, e.what());
   }
@@ -93,20 +72,11 @@ QImage GrabScreen() {
   return screen ? screen->grabWindow(0).toImage() : QImage();
 }
 
-void SaveReport(const std::string& report) {
-  try {
-    BugReportFile(Settings().report_file).Append(report);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "the bug report could not be saved: %s\n", e.what());
-  }
-}
-
 BoxChoice PresentReport(const std::string& report, const QImage& screenshot, bool can_continue,
                         bool already_saved) {
   BoxGuard guard;
-  const HandlingSettings& settings = Settings();
   ExceptionBox box(QString::fromStdString(report), can_continue, [&] {
-    return SendBugReport(report, screenshot, settings.contact_store, settings.report_file, &box);
+    return SendBugReport(report, screenshot, RememberedContact(), ReportFile(), &box);
   });
   box.exec();
   if (!box.Sent() && !already_saved) SaveReport(report);

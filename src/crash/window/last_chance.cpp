@@ -1,22 +1,28 @@
 #include "crash/last_chance.h"
 
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <mutex>
 
 #include "crash/capture/exception_failure.h"
-#include "crash/capture/fatal_signals.h"
-#include "crash/capture/thread_stacks.h"
-#include "crash/capture/throw_hook.h"
-#include "crash/report/bug_report_file.h"
+#include "crash/data_edit_error.h"
+#include "crash/flow/failure_handling.h"
 #include "crash/window/failure_flow.h"
 #include "crash/window/report_assembler.h"
 
 namespace crash {
 namespace {
+
+bool IsDataEditError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DataEditError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
 
 void ShowDataEditError(const std::string& message) {
   QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
@@ -33,20 +39,25 @@ void CarryOut(BoxChoice choice) {
   QCoreApplication::quit();
 }
 
+// The report is saved first; then, on the window thread, the box offers no "continue
+// application". Returns only when there is no box.
+void OnFatalFailure(const Failure& failure) {
+  const std::string report = SaveFatalReport(failure).text;
+  if (!OnWindowThread() || BoxGuard::Held()) return;
+  if (PresentReport(report, GrabScreen(), false, true) == BoxChoice::kRestart) StartAgain();
+}
+
 }  // namespace
 
 void Install(Options options) {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    unsetenv("DEBUGINFOD_URLS");  // symbolising must never wait for the network
-    PrepareBacktrace();
+  static std::once_flag started;
+  std::call_once(started, [] {
     SetWindowThread();
-    InstallStackRequestHandler();
-    InstallFatalHandlers();
+    InstallCapture(OnFatalFailure);
     StartReportAssembler();
   });
-  if (options.report_file.empty()) options.report_file = BugReportFile::DefaultLocation();
-  Settings() = {std::move(options.report_file), std::move(options.contact_store)};
+  Reporting() = {std::move(options.report_file), {{"qt version", qVersion()}}};
+  RememberedContact() = std::move(options.contact_store);
 }
 
 void HandleException(std::exception_ptr error) {
@@ -54,7 +65,7 @@ void HandleException(std::exception_ptr error) {
   const std::vector<uintptr_t> handler_stack = CurrentStack();
   const CaughtError caught = Describe(error);
   const bool box_possible = OnWindowThread() && !BoxGuard::Held();
-  if (caught.data_edit) {
+  if (IsDataEditError(error)) {
     if (box_possible) ShowDataEditError(caught.message);
     return;
   }

@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "crash/report/report_text.h"
+#include "support/temp_folder.h"
 
 namespace crash {
 namespace {
+
+using testsupport::TempFolder;
 
 // A report as ComposeReport lays it out, of one failure, padded to about `size` bytes.
 std::string Report(std::string_view checksum, std::string_view message = "connection refused",
@@ -39,8 +41,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 class BugReportFileTest : public testing::Test {
  protected:
-  QTemporaryDir folder_;
-  BugReportFile file_{folder_.filePath("bugreport.txt").toStdString()};
+  TempFolder folder_;
+  BugReportFile file_{folder_ / "bugreport.txt"};
 };
 
 TEST_F(BugReportFileTest, SameFailureIsOneEntryThatCountsOccurrences) {
@@ -126,11 +128,11 @@ TEST_F(BugReportFileTest, FileAtTheLimitIsNotTrimmed) {
 }
 
 TEST(BugReportFileLocation, BesideTheProgramWhenWritableElseInTheUserDataFolder) {
-  QTemporaryDir program_folder;
-  QTemporaryDir data_home;
-  setenv("XDG_DATA_HOME", data_home.path().toStdString().c_str(), 1);
-  const std::filesystem::path program = program_folder.path().toStdString();
-  const std::filesystem::path data = data_home.path().toStdString();
+  TempFolder program_folder;
+  TempFolder data_home;
+  setenv("XDG_DATA_HOME", data_home.Path().c_str(), 1);
+  const std::filesystem::path& program = program_folder.Path();
+  const std::filesystem::path& data = data_home.Path();
 
   EXPECT_EQ(BugReportFile::Location(program), program / "bugreport.txt");
   const auto fallback = BugReportFile::Location(program / "does-not-exist");

@@ -4,17 +4,15 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <QTemporaryDir>
 #include <atomic>
 #include <cstdlib>
 #include <future>
 #include <thread>
 
 #include "crash/capture/exception_failure.h"
-#include "crash/capture/throw_hook.h"
-#include "crash/data_edit_error.h"
-#include "crash/last_chance.h"
+#include "crash/headless.h"
 #include "crash/report/report_text.h"
+#include "support/temp_folder.h"
 
 namespace crash {
 namespace {
@@ -22,11 +20,6 @@ namespace {
 class CustomError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-class RefusedEdit : public DataEditError {
- public:
-  using DataEditError::DataEditError;
 };
 
 [[gnu::noinline]] void ThrowAtFirstSite(const std::string& message) {
@@ -61,9 +54,9 @@ class RefusedEdit : public DataEditError {
 
 class BugReportTest : public testing::Test {
  protected:
-  void SetUp() override { Install({folder_.filePath("bugreport.txt").toStdString(), {}}); }
+  void SetUp() override { InstallHeadless({folder_ / "bugreport.txt"}); }
 
-  QTemporaryDir folder_;
+  testsupport::TempFolder folder_;
 };
 
 TEST_F(BugReportTest, FailingThreadStackIsTakenAtThePointOfThrow) {
@@ -127,11 +120,10 @@ TEST_F(BugReportTest, ReportHasEverySection) {
       "\nbuild               : ",
       "\noperating system    : ",
       "\nkernel              : Linux ",
-      "\nqt version          : 6.",
       "\nsystem up time      : ",
       "\nmodules:\n",
       "build-id ",
-      "libQt6Core.so",
+      "libstdc++.so",
       "\nprocesses:\n  ",
       "  " + std::to_string(getpid()) + "  crash_report_te",  // comm is cut to 15 characters
       "\nhardware:\n  processors: ",
@@ -181,26 +173,22 @@ TEST_F(BugReportTest, NoSecretOrEnvironmentValueInTheReport) {
             "login of SYSDBA with password '********' refused");
 }
 
-TEST(DescribeTest, ClassMessageAndDataEditKind) {
+TEST(DescribeTest, ClassAndMessage) {
   struct Case {
     std::exception_ptr error;
     std::string error_class, message;
-    bool data_edit;
   };
   const Case cases[] = {
-      {std::make_exception_ptr(DataEditError("'abc' is not a valid integer value")),
-       "crash::DataEditError", "'abc' is not a valid integer value", true},
-      {std::make_exception_ptr(RefusedEdit("refused")), "crash::(anonymous namespace)::RefusedEdit",
-       "refused", true},
-      {std::make_exception_ptr(std::runtime_error("lost")), "std::runtime_error", "lost", false},
-      {std::make_exception_ptr(42), "int", "", false},
+      {std::make_exception_ptr(CustomError("refused")), "crash::(anonymous namespace)::CustomError",
+       "refused"},
+      {std::make_exception_ptr(std::runtime_error("lost")), "std::runtime_error", "lost"},
+      {std::make_exception_ptr(42), "int", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error_class);
     const CaughtError caught = Describe(c.error);
     EXPECT_EQ(caught.error_class, c.error_class);
     EXPECT_EQ(caught.message, c.message);
-    EXPECT_EQ(caught.data_edit, c.data_edit);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 
 #include "crash/data_edit_error.h"
@@ -86,6 +87,7 @@ TEST_F(LastChanceTest, FailedRunThenContinueLeavesTheWindowWorkingForANewRun) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(FieldValue(reports[0], kErrorClassField), "std::runtime_error");
   EXPECT_EQ(FieldValue(reports[0], kCountField), "1");
+  EXPECT_EQ(FieldValue(reports[0], "qt version"), qVersion());
 
   Press(window);  // the next press starts a new run from the beginning
 
@@ -110,28 +112,38 @@ TEST_F(LastChanceTest, SameFailureTwiceIsOneEntryWithCountTwo) {
   EXPECT_EQ(FieldValue(reports[0], kCountField), "2");
 }
 
+class RefusedEdit : public DataEditError {
+ public:
+  using DataEditError::DataEditError;
+};
+
 TEST_F(LastChanceTest, DataEditErrorGetsAPlainBoxWithOkAndNothingIsSaved) {
-  StandInWindow window([] { throw DataEditError("'abc' is not a valid integer value"); },
-                       StandInWindow::Catching::kOwnCatch);
-  window.show();
-  QString text;
-  QStringList buttons;
-  ModalDriver driver;
-  driver.When<QMessageBox>([&](QMessageBox* box) {
-    text = box->text();
-    for (QAbstractButton* button : box->buttons()) buttons << button->text();
-    ClickLater(box->buttons().value(0));
-    return true;
-  });
+  const std::function<void()> refusals[] = {
+      [] { throw DataEditError("'abc' is not a valid integer value"); },
+      [] { throw RefusedEdit("'abc' is not a valid integer value"); },  // derived: the same
+  };
+  for (const auto& refusal : refusals) {
+    StandInWindow window(refusal, StandInWindow::Catching::kOwnCatch);
+    window.show();
+    QString text;
+    QStringList buttons;
+    ModalDriver driver;
+    driver.When<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      ClickLater(box->buttons().value(0));
+      return true;
+    });
 
-  Press(window);
+    Press(window);
 
-  EXPECT_TRUE(driver.Done());
-  EXPECT_EQ(text, "'abc' is not a valid integer value");
-  EXPECT_EQ(buttons, QStringList{"&OK"});
-  EXPECT_FALSE(std::filesystem::exists(file_.Path()));
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    EXPECT_EQ(qobject_cast<ExceptionBox*>(widget), nullptr);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(text, "'abc' is not a valid integer value");
+    EXPECT_EQ(buttons, QStringList{"&OK"});
+    EXPECT_FALSE(std::filesystem::exists(file_.Path()));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_EQ(qobject_cast<ExceptionBox*>(widget), nullptr);
+    }
   }
 }
 

@@ -1,0 +1,20 @@
+#include "cli/ordinary_failures.h"
+
+#include "conversion/run_context.h"
+#include "db/error.h"
+
+namespace cli {
+
+bool IsOrdinaryFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const db::Error&) {
+    return true;
+  } catch (const conversion::RunStopped&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace cli
