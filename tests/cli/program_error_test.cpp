@@ -8,9 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "crash/report/bug_report_file.h"
 #include "crash/report/report_text.h"
@@ -130,15 +134,20 @@ TEST_F(ProgramErrorTest, FatalSignalDuringARunLeavesAReportWithTheFailingThreads
 
 TEST_F(ProgramErrorTest, OrdinaryFailureLeavesNoReport) {
   struct Case {
+    std::string failure;
     std::vector<std::string> arguments;
     int exit_status;
   };
   const Case cases[] = {
-      {{"--source", "/nao/existe/norva.fdb", "--config", config_}, 1},  // a database error
-      {{"--bogus"}, 2},                                                 // a usage error
+      {"a database error",
+       {"--source", "/nao/existe/norva.fdb", "--target", "/nao/existe/kesto.kst", "--config",
+        config_},
+       1},
+      {"a settings error", {"--source", "/nao/existe/norva.fdb", "--config", config_}, 2},
+      {"a usage error", {"--bogus"}, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[0]);
+    SCOPED_TRACE(c.failure);
     const ProcessResult result = RunProcess(converter_, c.arguments, Environment());
     EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
     EXPECT_EQ(result.err.find("bug report"), std::string::npos) << result.err;
