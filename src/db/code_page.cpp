@@ -105,6 +105,19 @@ std::string CodePage::Encode(std::u16string_view text) const {
   return bytes;
 }
 
+bool CodePage::Represents(char16_t unit) const {
+  if (unit >= 0xD800 && unit < 0xE000) return false;
+  if (single_byte_) return from_unicode_.contains(unit);
+  const char16_t text[] = {unit};
+  std::string bytes;
+  try {
+    EncodeTo(std::u16string_view(text, 1), bytes);
+    return true;
+  } catch (const ConversionError&) {
+    return false;
+  }
+}
+
 void CodePage::EncodeTo(std::u16string_view text, std::string& out) const {
   if (single_byte_) {
     out.resize(text.size());

@@ -31,6 +31,9 @@ class CodePage {
   // The same into `out`, whose storage is reused: no allocation once it has grown.
   void EncodeTo(std::u16string_view text, std::string& out) const;
 
+  // True when the code unit can be stored: Encode accepts it on its own. A surrogate never can.
+  bool Represents(char16_t unit) const;
+
  private:
   struct Converter;
   std::string name_;

@@ -71,6 +71,34 @@ TEST(CodePageTest, MultiByteCodePageKeepsInvalidBytes) {
   EXPECT_EQ(reused, "\xE2\x82\xAC");
 }
 
+TEST(CodePageTest, RepresentsTellsWhichCodeUnitsCanBeStored) {
+  struct Case {
+    const char* code_page;
+    char16_t unit;
+    bool represented;
+  };
+  const Case cases[] = {
+      {"windows-1252", u'a', true},
+      {"windows-1252", u'ÿ', true},
+      {"windows-1252", u'Ÿ', true},
+      {"windows-1252", u'µ', true},
+      {"windows-1252", u'Μ', false},  // U+039C, the capital of µ
+      {"windows-1252", u'ƒ', true},
+      {"windows-1252", u'\u0081', true},          // a byte the code page leaves undefined
+      {"windows-1252", char16_t{0xD83D}, false},  // half of a surrogate pair
+      {"ISO-8859-1", u'Ÿ', false},
+      {"ISO-8859-1", u'\u0080', true},
+      {"windows-1250", u'Ř', true},
+      {"windows-1250", u'Ã', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code_page) + " " + std::to_string(static_cast<int>(c.unit)));
+    const CodePage code_page(c.code_page);
+    EXPECT_EQ(code_page.Represents(c.unit), c.represented);
+    EXPECT_EQ(ErrorOf([&] { code_page.Encode(std::u16string(1, c.unit)); }).empty(), c.represented);
+  }
+}
+
 TEST(CodePageTest, UnknownNameIsRefused) {
   EXPECT_EQ(ErrorOf([] { CodePage("no-such-code-page"); }),
             "DatasetError: Unknown code page 'no-such-code-page'");
