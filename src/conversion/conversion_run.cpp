@@ -37,10 +37,10 @@ void ConversionRun::Execute() {
     if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
     context.phase.clear();
   } catch (const db::ServerError& error) {
-    // Failures an operator can act on are reported in plain words, with the same error codes.
+    // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what())});
-    if (plain) throw db::ServerError(*plain, error.Codes());
+    if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;

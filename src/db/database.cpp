@@ -62,7 +62,7 @@ void Database::Open() {
     attachment_ = attachment.release();
   } catch (const ServerError& error) {
     throw ServerError("Cannot connect to database '" + database_name_ + "': " + error.what(),
-                      error.Codes());
+                      error);
   }
 }
 
@@ -128,8 +128,7 @@ void CreateDatabase(const std::string& database_name, int dialect, const std::st
     attachment->detach(&status);
     attachment.release();  // released by the detach
   } catch (const ServerError& error) {
-    throw ServerError("Cannot create database '" + database_name + "': " + error.what(),
-                      error.Codes());
+    throw ServerError("Cannot create database '" + database_name + "': " + error.what(), error);
   }
 }
 
@@ -143,8 +142,7 @@ void DropDatabase(const std::string& database_name, const std::string& user,
     attachment->dropDatabase(&status);
     attachment.release();  // released by the drop
   } catch (const ServerError& error) {
-    throw ServerError("Cannot drop database '" + database_name + "': " + error.what(),
-                      error.Codes());
+    throw ServerError("Cannot drop database '" + database_name + "': " + error.what(), error);
   }
 }
 

@@ -37,15 +37,51 @@ class RangeError : public Error {
 // A failure reported by the Firebird client or server, with the server's own message.
 class ServerError : public Error {
  public:
-  ServerError(std::string message, std::vector<std::intptr_t> codes);
+  // What went wrong, as far as the layers above can act on it; read from the whole status vector
+  // (error codes, operating-system errors, their arguments) where the error is raised.
+  enum class Kind {
+    kOther,
+    // The network or the server failed: the connection is gone, or a server could not be reached,
+    // or the database was shut down.
+    kConnectionLost,
+    // Another transaction holds a row or lock that a change needs: a lock conflict, a lock wait
+    // that timed out, an update conflict, a deadlock.
+    kLockConflict,
+    // A change of a database that is in read-only mode.
+    kReadOnlyDatabase,
+    // Another process has the file open, and the embedded engine opens a file for one process at
+    // a time.
+    kFileInUse,
+    // The database file may not be opened, or may only be read: the operating system refused it,
+    // or the engine allows no read-write access (a read-only file or mount).
+    kPermission,
+    // The embedded engine's lock folder (FIREBIRD_LOCK, /tmp/firebird by default), or a file in
+    // it, is not accessible to this user.
+    kLockFolderNotAccessible,
+    // The server did not accept the user name and password.
+    kLoginRefused,
+    // The database file, or a folder on its path, does not exist.
+    kFileNotFound,
+    // The file is no Firebird database (unknown format, too short, a folder).
+    kNotADatabase,
+    // A primary or unique key already has the value.
+    kKeyViolation,
+    // A text longer than its column or variable.
+    kStringTruncation,
+  };
+
+  ServerError(std::string message, std::vector<std::intptr_t> codes, Kind kind);
+  // The same failure told in other words (naming the database, say): keeps its codes and kind.
+  ServerError(std::string message, const ServerError& cause);
+
+  Kind GetKind() const { return kind_; }
   // The ISC error codes of the status vector, in order (isc_arg_gds values only).
   const std::vector<std::intptr_t>& Codes() const { return codes_; }
   bool Has(std::intptr_t code) const;
-  // True when the connection to the server is gone (network error, shutdown, lost attachment).
-  bool ConnectionLost() const;
 
  private:
   std::vector<std::intptr_t> codes_;
+  Kind kind_;
 };
 
 }  // namespace db

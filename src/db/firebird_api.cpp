@@ -1,9 +1,10 @@
 #include "db/firebird_api.h"
 
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "db/error.h"
+#include "db/error_kind.h"
 
 namespace db {
 
@@ -37,15 +38,9 @@ void Status::checkException(Status* status) {
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
     message.pop_back();
   }
-  // Walk the vector: each argument kind is followed by one value, except the counted strings.
-  std::vector<std::intptr_t> codes;
-  for (const std::intptr_t* item = status->getErrors(); *item != isc_arg_end;) {
-    const std::intptr_t kind = *item++;
-    if (kind == isc_arg_gds) codes.push_back(*item);
-    item += kind == isc_arg_cstring ? 2 : 1;
-  }
+  ServerError error = ServerErrorOf(std::move(message), status->getErrors());
   status->clearException();
-  throw ServerError(std::move(message), std::move(codes));
+  throw error;
 }
 
 }  // namespace db

@@ -93,7 +93,7 @@ TEST(ConnectionTest, FailedConnectionNamesTheDatabaseButNotThePassword) {
     EXPECT_NE(message.find("No such file"), std::string::npos) << message;
     EXPECT_EQ(message.find("quilbonza"), std::string::npos) << message;
     EXPECT_FALSE(error.Codes().empty());
-    EXPECT_FALSE(error.ConnectionLost());
+    EXPECT_EQ(error.GetKind(), ServerError::Kind::kFileNotFound);
   }
   EXPECT_FALSE(database.Connected());
   database.Close();  // nothing to close: no effect
@@ -110,7 +110,7 @@ TEST(ConnectionTest, ServerErrorsCarryTheServerMessageAndCodes) {
   } catch (const ServerError& error) {
     EXPECT_NE(std::string(error.what()).find("Token unknown"), std::string::npos);
     EXPECT_TRUE(error.Has(isc_dsql_error));
-    EXPECT_FALSE(error.ConnectionLost());
+    EXPECT_EQ(error.GetKind(), ServerError::Kind::kOther);
   }
 }
 
@@ -242,7 +242,7 @@ TEST(ConnectionTest, LostConnectionIsReportedAndClosedQuietly) {
     Exec(query, u"INSERT INTO T VALUES (2)");
     FAIL() << "the ended attachment still works";
   } catch (const ServerError& error) {
-    EXPECT_TRUE(error.ConnectionLost()) << error.what();
+    EXPECT_EQ(error.GetKind(), ServerError::Kind::kConnectionLost) << error.what();
   }
   victim.database.Close();
   EXPECT_FALSE(victim.database.Connected());
