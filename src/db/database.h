@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace Firebird {
-class IAttachment;
-}
-
 namespace db {
+
+namespace fb {
+class Attachment;
+}
 
 class CodePage;
 class Dataset;
@@ -26,7 +26,8 @@ class Database {
   const std::string& Name() const { return name_; }
 
   // Settings; they take effect at the next Open(). A plain path opens the file with the embedded
-  // engine; "host:path" reaches a server.
+  // engine; "host:path" reaches a server. Names, user and password are UTF-8; a file name may hold
+  // any character the file system does.
   void SetDatabaseName(std::string database_name) { database_name_ = std::move(database_name); }
   const std::string& DatabaseName() const { return database_name_; }
   void SetUserName(std::string user) { user_ = std::move(user); }
@@ -35,7 +36,8 @@ class Database {
   // The client's dialect; lowered to the database's own when that is lower.
   void SetSqlDialect(int dialect) { requested_dialect_ = dialect; }
   // Texts pass as bytes of this code page (connection character set NONE); "windows-1252" unless
-  // set. Only while not connected; throws DatasetError when connected or for an unknown name.
+  // set. Only while not connected: DatasetError when connected; CodePageError for a name that
+  // CodePage refuses.
   void SetCodePage(const std::string& code_page_name);
 
   // Attaches with the user, the password and the requested dialect, without a character set (NONE),
@@ -55,15 +57,11 @@ class Database {
   int DatabaseSqlDialect() const;  // the database's own, while connected
   const CodePage& Codepage() const { return *code_page_; }
 
-  // For the layer's own classes.
-  Firebird::IAttachment* Attachment() const { return attachment_; }
-  const std::vector<Dataset*>& Datasets() const { return datasets_; }
-  void Register(Dataset* dataset);
-  void Unregister(Dataset* dataset);
-  void Register(Transaction* transaction);
-  void Unregister(Transaction* transaction);
-
  private:
+  // The layer's own classes reach the attachment and keep the lists.
+  friend class Dataset;
+  friend class Transaction;
+
   std::string name_;
   std::string database_name_;
   std::string user_;
@@ -71,7 +69,7 @@ class Database {
   int requested_dialect_ = 3;
   int database_dialect_ = 0;
   std::unique_ptr<CodePage> code_page_;
-  Firebird::IAttachment* attachment_ = nullptr;
+  std::unique_ptr<fb::Attachment> attachment_;  // null while not connected
   std::vector<Dataset*> datasets_;
   std::vector<Transaction*> transactions_;
 };

@@ -4,6 +4,7 @@
 
 #include "db/database.h"
 #include "db/error.h"
+#include "db/fb/attachment.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -14,11 +15,11 @@ Dataset::Dataset(std::string name, Database& database, Transaction& transaction)
     throw DatasetError(name_ + ": transaction " + transaction.Name() + " belongs to database " +
                        transaction.Db().Name());
   }
-  database.Register(this);
+  database.datasets_.push_back(this);
 }
 
 Dataset::~Dataset() {
-  database_->Unregister(this);
+  std::erase(database_->datasets_, this);
 }
 
 Field& Dataset::FieldByName(std::string_view field_name) {
@@ -49,6 +50,20 @@ void Dataset::ClearFields() {
 
 void Dataset::BindFields(unsigned char* buffer, bool writable) {
   for (Field& field : fields_) field.Bind(buffer, writable && !field.ReadOnly());
+}
+
+fb::Transaction& Dataset::StartedTransaction() const {
+  return transaction_->AutoStart();
+}
+
+fb::Statement Dataset::PrepareStatement(std::string_view sql) const {
+  fb::Transaction& transaction = StartedTransaction();  // first: the connection is open
+  return database_->attachment_->Prepare(transaction, sql, database_->SqlDialect());
+}
+
+std::string Dataset::ReadBlob(const unsigned char* blob_id) const {
+  fb::Transaction& transaction = StartedTransaction();
+  return database_->attachment_->ReadBlob(transaction, blob_id);
 }
 
 }  // namespace db

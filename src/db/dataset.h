@@ -11,10 +11,15 @@
 
 namespace db {
 
+namespace fb {
+class Statement;
+class Transaction;
+}  // namespace fb
+
 class Database;
 class Transaction;
 
-class Dataset {
+class Dataset : private BlobSource {
  public:
   // `name` is the component name that messages start with ("QryNorva: Field 'X' not found").
   // The transaction must belong to `database`; both must outlive the dataset.
@@ -56,6 +61,14 @@ class Dataset {
   void SetFields(std::deque<Field> fields);
   void ClearFields();
   void BindFields(unsigned char* buffer, bool writable);
+  // What the fields of text BLOB columns read through.
+  const BlobSource* Blobs() const { return this; }
+
+  // The transaction, started when it is not active (DatasetError when the connection is closed).
+  fb::Transaction& StartedTransaction() const;
+  // Prepares `sql`, given in the connection's code page, in the connection's dialect, starting the
+  // transaction when it is not active.
+  fb::Statement PrepareStatement(std::string_view sql) const;
 
   std::string name_;
   Database* database_;
@@ -72,6 +85,10 @@ class Dataset {
   };
   // Looked up with a string_view: no string is built per lookup.
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> field_index_;
+
+ private:
+  // Through the dataset's connection and transaction.
+  std::string ReadBlob(const unsigned char* blob_id) const override;
 };
 
 }  // namespace db

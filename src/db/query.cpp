@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "db/blob_reader.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/error.h"
-#include "db/firebird_api.h"
-#include "db/message.h"
+#include "db/fb/message.h"
+#include "db/fb/statement.h"
 #include "db/sql_params.h"
-#include "db/statement.h"
-#include "db/transaction.h"
 
 namespace db {
 
@@ -41,26 +38,18 @@ void Param::Clear() {
 // What belongs to the current text: its parsed form and, once prepared, the statement, its
 // messages and the open cursor.
 struct Query::Prepared {
-  explicit Prepared(const Query& query) : blobs(query.Db(), query.Tx()) {}
-
-  Status status;
-  BlobReader blobs;
   std::uint64_t synced_version = ~std::uint64_t{0};
   std::u16string text;           // with "?" for the parameters
   std::vector<int> occurrences;  // parameter of each "?"
-  FbPtr<Firebird::IStatement> statement;
-  bool has_cursor = false;
-  FbPtr<Firebird::IMessageMetadata> input_metadata;
-  FbPtr<Firebird::IMessageMetadata> output_metadata;
+  fb::Statement statement;
   std::vector<unsigned char> input;
   std::vector<unsigned char> output;
   std::vector<Field> slots;  // one per "?", over `input`
-  FbPtr<Firebird::IResultSet> cursor;
+  fb::Cursor cursor;
 };
 
 Query::Query(std::string name, Database& database, Transaction& transaction)
-    : Dataset(std::move(name), database, transaction),
-      prepared_(std::make_unique<Prepared>(*this)) {}
+    : Dataset(std::move(name), database, transaction), prepared_(std::make_unique<Prepared>()) {}
 
 Query::~Query() {
   ReleaseStatements();
@@ -91,40 +80,37 @@ Param& Query::ParamByName(std::string_view param_name) {
   return *found;
 }
 
-Firebird::ITransaction* Query::Prepare() {
+fb::Transaction& Query::Prepare() {
   SyncText();
   Close();
-  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  fb::Transaction& transaction = StartedTransaction();
   Prepared& p = *prepared_;
   if (p.statement) return transaction;
 
-  FbPtr<Firebird::IStatement> statement =
-      PrepareStatement(*database_, transaction, p.status, Db().Codepage().Encode(p.text));
-  p.has_cursor = statement->getFlags(&p.status) & Firebird::IStatement::FLAG_HAS_CURSOR;
-  p.input_metadata.reset(statement->getInputMetadata(&p.status));
-  p.output_metadata.reset(statement->getOutputMetadata(&p.status));
-  if (p.input_metadata->getCount(&p.status) != p.occurrences.size()) {
-    throw DatasetError(
-        name_ + ": the statement has " + std::to_string(p.input_metadata->getCount(&p.status)) +
-        " parameters, of which " + std::to_string(p.occurrences.size()) + " are named");
+  fb::Statement statement = PrepareStatement(Db().Codepage().Encode(p.text));
+  const unsigned param_count = statement.Input().Count();
+  if (param_count != p.occurrences.size()) {
+    throw DatasetError(name_ + ": the statement has " + std::to_string(param_count) +
+                       " parameters, of which " + std::to_string(p.occurrences.size()) +
+                       " are named");
   }
-  DescribeParams();
+  DescribeParams(statement.Input());
 
-  std::vector<FieldDef> defs = DescribeMessage(p.output_metadata.get(), p.status);
-  MakeNamesUnique(defs);
-  p.output.assign(p.output_metadata->getMessageLength(&p.status), 0);
+  std::vector<FieldDef> defs = statement.Output().Describe();
+  fb::MakeNamesUnique(defs);
+  p.output.assign(statement.Output().Length(), 0);
   std::deque<Field> fields;
-  for (FieldDef& def : defs) fields.emplace_back(std::move(def), Db().Codepage(), &p.blobs);
+  for (FieldDef& def : defs) fields.emplace_back(std::move(def), Db().Codepage(), Blobs());
   SetFields(std::move(fields));
   p.statement = std::move(statement);
   return transaction;
 }
 
-void Query::DescribeParams() {
+void Query::DescribeParams(const fb::Metadata& layout) {
   Prepared& p = *prepared_;
-  p.input.assign(p.input_metadata->getMessageLength(&p.status), 0);
+  p.input.assign(layout.Length(), 0);
   p.slots.clear();
-  for (FieldDef& def : DescribeMessage(p.input_metadata.get(), p.status)) {
+  for (FieldDef& def : layout.Describe()) {
     def.empty_is_null = false;
     p.slots.emplace_back(std::move(def), Db().Codepage()).Bind(p.input.data(), true);
   }
@@ -158,18 +144,17 @@ void Query::BindParams() {
 }
 
 void Query::Open() {
-  Firebird::ITransaction* transaction = Prepare();
-  if (!prepared_->has_cursor) {
+  fb::Transaction& transaction = Prepare();
+  if (!prepared_->statement.HasCursor()) {
     throw DatasetError(name_ + ": the statement returns no rows; it is run with ExecSQL");
   }
   BindParams();
   OpenCursor(transaction);
 }
 
-void Query::OpenCursor(Firebird::ITransaction* transaction) {
+void Query::OpenCursor(fb::Transaction& transaction) {
   Prepared& p = *prepared_;
-  p.cursor.reset(p.statement->openCursor(&p.status, transaction, p.input_metadata.get(),
-                                         p.input.data(), p.output_metadata.get(), 0));
+  p.cursor = p.statement.OpenCursor(transaction, p.input.data());
   active_ = true;
   eof_ = true;
   rec_no_ = 0;
@@ -178,7 +163,7 @@ void Query::OpenCursor(Firebird::ITransaction* transaction) {
 
 void Query::Fetch() {
   Prepared& p = *prepared_;
-  if (p.cursor->fetchNext(&p.status, p.output.data()) == Firebird::IStatus::RESULT_OK) {
+  if (p.cursor.Fetch(p.output.data())) {
     if (eof_) BindFields(p.output.data(), false);
     eof_ = false;
     ++rec_no_;
@@ -189,19 +174,17 @@ void Query::Fetch() {
 }
 
 void Query::ExecSQL() {
-  Firebird::ITransaction* transaction = Prepare();
+  fb::Transaction& transaction = Prepare();
   BindParams();
   Prepared& p = *prepared_;
-  const bool returns = p.output_metadata->getCount(&p.status) > 0;
-  p.statement->execute(&p.status, transaction, p.input_metadata.get(), p.input.data(),
-                       returns ? p.output_metadata.get() : nullptr,
-                       returns ? p.output.data() : nullptr);
-  rows_affected_ = static_cast<long long>(p.statement->getAffectedRecords(&p.status));
+  const bool returns = FieldCount() > 0;
+  p.statement.Execute(transaction, p.input.data(), returns ? p.output.data() : nullptr);
+  rows_affected_ = static_cast<long long>(p.statement.AffectedRecords());
 }
 
 void Query::Close() {
   if (!active_) return;
-  CloseQuietly(prepared_->cursor);
+  prepared_->cursor.Close();
   BindFields(nullptr, false);
   active_ = false;
   eof_ = true;
@@ -212,9 +195,7 @@ void Query::ReleaseStatements() noexcept {
   Close();
   Prepared& p = *prepared_;
   p.slots.clear();
-  p.input_metadata.reset();
-  p.output_metadata.reset();
-  p.statement.reset();
+  p.statement = fb::Statement();
   ClearFields();
 }
 
@@ -227,8 +208,8 @@ void Query::CheckActive() const {
 void Query::First() {
   CheckActive();
   if (rec_no_ == 0 || (rec_no_ == 1 && !eof_)) return;  // empty, or on the first row
-  CloseQuietly(prepared_->cursor);
-  OpenCursor(transaction_->AutoStart());
+  prepared_->cursor.Close();
+  OpenCursor(StartedTransaction());
 }
 
 void Query::Next() {

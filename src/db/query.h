@@ -9,11 +9,11 @@
 
 #include "db/dataset.h"
 
-namespace Firebird {
-class ITransaction;
-}
-
 namespace db {
+
+namespace fb {
+class Metadata;
+}  // namespace fb
 
 // The statement text as a list of lines, joined by line breaks.
 class SqlLines {
@@ -93,10 +93,11 @@ class Query : public Dataset {
  private:
   struct Prepared;
   void SyncText();
-  Firebird::ITransaction* Prepare();
-  void DescribeParams();
+  // Prepares the current text unless it is prepared; returns the started transaction.
+  fb::Transaction& Prepare();
+  void DescribeParams(const fb::Metadata& layout);
   void BindParams();
-  void OpenCursor(Firebird::ITransaction* transaction);
+  void OpenCursor(fb::Transaction& transaction);
   void Fetch();
   void CheckActive() const;
 

@@ -5,15 +5,12 @@
 #include <initializer_list>
 #include <utility>
 
-#include "db/blob_reader.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/error.h"
-#include "db/firebird_api.h"
-#include "db/message.h"
+#include "db/fb/message.h"
+#include "db/fb/statement.h"
 #include "db/query.h"
-#include "db/statement.h"
-#include "db/transaction.h"
 
 namespace db {
 namespace {
@@ -24,24 +21,6 @@ void OpenOnTableName(Query& query, std::initializer_list<const char16_t*> lines,
   for (const char16_t* line : lines) query.SQL().Add(line);
   query.ParamByName("TABLE_NAME").SetAsString(query.Db().Codepage().Decode(table_name));
   query.Open();
-}
-
-using Firebird::IMessageMetadata;
-using Firebird::IStatement;
-
-// The first `count` items of `full`. The API lays items out one after the other, so they sit at the
-// same offsets as in `full`: a row buffer of `full` can be sent as a message of the prefix.
-FbPtr<IMessageMetadata> Prefix(IMessageMetadata* full, unsigned count, Status& status) {
-  FbPtr<Firebird::IMetadataBuilder> builder(full->getBuilder(&status));
-  builder->truncate(&status, count);
-  FbPtr<IMessageMetadata> prefix(builder->getMetadata(&status));
-  for (unsigned i = 0; i < count; ++i) {
-    if (prefix->getOffset(&status, i) != full->getOffset(&status, i) ||
-        prefix->getNullOffset(&status, i) != full->getNullOffset(&status, i)) {
-      throw DatasetError("The client library lays out a partial row differently");
-    }
-  }
-  return prefix;
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator) {
@@ -82,32 +61,27 @@ struct Table::Column {
 };
 
 struct Table::Impl {
-  explicit Impl(const Table& table) : blobs(table.Db(), table.Tx()) {}
-
   const FieldDef& KeyDef() const { return row_defs[writable_count]; }
 
-  Status status;
-  BlobReader blobs;
   std::string table_sql;                // the table's name as the statements write it
   std::vector<std::string> column_sql;  // each field's column as the statements write it
   // The cursor's row: the writable columns, the row key, the computed columns. The INSERT takes
   // the first writable_count items of a row buffer, the UPDATE one more (the key).
   std::vector<FieldDef> row_defs;
   unsigned writable_count = 0;
-  FbPtr<IStatement> select;
-  FbPtr<IStatement> insert;  // returns the new row's key
-  FbPtr<IStatement> update;  // none when no column is writable
-  FbPtr<IStatement> remove;
-  FbPtr<IStatement> locate;  // prepared by the first Locate
-  std::string row_select;    // the cursor's select without its order
-  FbPtr<IMessageMetadata> row_metadata;
-  FbPtr<IMessageMetadata> insert_metadata;
-  FbPtr<IMessageMetadata> update_metadata;
-  FbPtr<IMessageMetadata> key_metadata;
-  FbPtr<IMessageMetadata> returned_metadata;
+  // The layouts: a row is the select's output, the INSERT's and UPDATE's parameters are prefixes
+  // of it, the key is the DELETE's parameter and the INSERT returns the new row's key.
+  fb::Statement select;
+  fb::Statement insert;  // returns the new row's key
+  fb::Statement update;  // none when no column is writable
+  fb::Statement remove;
+  fb::Statement locate;    // prepared by the first Locate
+  std::string row_select;  // the cursor's select without its order
+  fb::Metadata insert_layout;
+  fb::Metadata update_layout;
   unsigned key_offset = 0;  // of the key in the DELETE's message
   unsigned returned_offset = 0;
-  FbPtr<Firebird::IResultSet> cursor;
+  fb::Cursor cursor;
   bool cursor_at_end = true;
   // Row buffers: the last fetched row, the row being inserted or edited, the last posted row.
   std::vector<unsigned char> row;
@@ -121,7 +95,7 @@ struct Table::Impl {
 };
 
 Table::Table(std::string name, Database& database, Transaction& transaction)
-    : Dataset(std::move(name), database, transaction), impl_(std::make_unique<Impl>(*this)) {}
+    : Dataset(std::move(name), database, transaction), impl_(std::make_unique<Impl>()) {}
 
 Table::~Table() {
   Close();
@@ -186,7 +160,7 @@ std::vector<std::string> Table::ReadPrimaryKey() {
 void Table::Open() {
   if (active_) return;
   if (table_name_.empty()) throw DatasetError(name_ + ": no table name is set");
-  transaction_->AutoStart();
+  StartedTransaction();
   const std::vector<Column> columns = ReadColumns();
   if (columns.empty()) {
     throw DatasetError(name_ + ": Table '" + table_name_ + "' does not exist");
@@ -212,10 +186,6 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   }
   m.table_sql = Quote(table_name_);
   m.writable_count = static_cast<unsigned>(writable.size());
-  Firebird::ITransaction* transaction = transaction_->AutoStart();
-  const auto prepare = [&](const std::string& sql) {
-    return PrepareStatement(Db(), transaction, m.status, sql);
-  };
 
   std::string select = "SELECT ";
   for (const std::string& column : writable) select += column + ", ";
@@ -224,10 +194,10 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   select += " FROM " + m.table_sql;
   m.row_select = select;
   if (!key.empty()) select += " ORDER BY " + Join(key, ", ");
-  m.select = prepare(select);
-  m.row_metadata.reset(m.select->getOutputMetadata(&m.status));
-  m.row_defs = DescribeMessage(m.row_metadata.get(), m.status);
-  const std::size_t row_length = m.row_metadata->getMessageLength(&m.status);
+  m.select = PrepareStatement(select);
+  const fb::Metadata& row_layout = m.select.Output();
+  m.row_defs = row_layout.Describe();
+  const std::size_t row_length = row_layout.Length();
   m.row.assign(row_length, 0);
   m.work.assign(row_length, 0);
   m.posted.assign(row_length, 0);
@@ -240,21 +210,19 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     std::vector<std::string> marks(writable.size(), "?");
     insert += " (" + Join(writable, ", ") + ") VALUES (" + Join(marks, ", ") + ")";
   }
-  m.insert = prepare(insert + " RETURNING RDB$DB_KEY");
-  m.insert_metadata = Prefix(m.row_metadata.get(), m.writable_count, m.status);
-  m.returned_metadata.reset(m.insert->getOutputMetadata(&m.status));
-  m.returned_offset = m.returned_metadata->getOffset(&m.status, 0);
-  m.returned.assign(m.returned_metadata->getMessageLength(&m.status), 0);
+  m.insert = PrepareStatement(insert + " RETURNING RDB$DB_KEY");
+  m.insert_layout = row_layout.Prefix(m.writable_count);
+  m.returned_offset = m.insert.Output().Describe()[0].offset;
+  m.returned.assign(m.insert.Output().Length(), 0);
 
   if (!writable.empty()) {
-    m.update = prepare("UPDATE " + m.table_sql + " SET " + Join(writable, " = ?, ") +
-                       " = ? WHERE RDB$DB_KEY = ?");
-    m.update_metadata = Prefix(m.row_metadata.get(), m.writable_count + 1, m.status);
+    m.update = PrepareStatement("UPDATE " + m.table_sql + " SET " + Join(writable, " = ?, ") +
+                                " = ? WHERE RDB$DB_KEY = ?");
+    m.update_layout = row_layout.Prefix(m.writable_count + 1);
   }
-  m.remove = prepare("DELETE FROM " + m.table_sql + " WHERE RDB$DB_KEY = ?");
-  m.key_metadata.reset(m.remove->getInputMetadata(&m.status));
-  m.key_offset = m.key_metadata->getOffset(&m.status, 0);
-  m.key.assign(m.key_metadata->getMessageLength(&m.status), 0);
+  m.remove = PrepareStatement("DELETE FROM " + m.table_sql + " WHERE RDB$DB_KEY = ?");
+  m.key_offset = m.remove.Input().Describe()[0].offset;
+  m.key.assign(m.remove.Input().Length(), 0);
 
   std::deque<Field> fields;
   unsigned next_writable = 0;
@@ -263,7 +231,7 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     FieldDef def = m.row_defs[column.computed ? next_computed++ : next_writable++];
     def.required = column.not_null && !column.has_default && !column.computed;
     def.read_only = column.computed;
-    fields.emplace_back(std::move(def), Db().Codepage(), &m.blobs);
+    fields.emplace_back(std::move(def), Db().Codepage(), Blobs());
     m.column_sql.push_back(Quote(column.name));
   }
   SetFields(std::move(fields));
@@ -271,9 +239,8 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
 
 void Table::OpenCursor() {
   Impl& m = *impl_;
-  CloseQuietly(m.cursor);
-  m.cursor.reset(m.select->openCursor(&m.status, transaction_->AutoStart(), nullptr, nullptr,
-                                      m.row_metadata.get(), 0));
+  m.cursor.Close();
+  m.cursor = m.select.OpenCursor(StartedTransaction());
   m.cursor_at_end = false;
   rec_no_ = 0;
   FetchRow();
@@ -281,8 +248,7 @@ void Table::OpenCursor() {
 
 void Table::FetchRow() {
   Impl& m = *impl_;
-  if (!m.cursor_at_end &&
-      m.cursor->fetchNext(&m.status, m.row.data()) == Firebird::IStatus::RESULT_OK) {
+  if (!m.cursor_at_end && m.cursor.Fetch(m.row.data())) {
     ++rec_no_;
     m.current = Impl::Current::kRow;
     BindRow(m.row.data(), false);
@@ -344,9 +310,9 @@ void Table::Refresh() {
 
 void Table::Close() {
   // Also tidies up after an Open that failed half-way.
-  CloseQuietly(impl_->cursor);
+  impl_->cursor.Close();
   ClearFields();
-  impl_ = std::make_unique<Impl>(*this);
+  impl_ = std::make_unique<Impl>();
   active_ = false;
   eof_ = true;
   rec_no_ = 0;
@@ -372,7 +338,7 @@ void Table::Append() {
   CheckBrowse();
   Impl& m = *impl_;
   std::fill(m.work.begin(), m.work.end(), 0);
-  SetAllNull(m.row_defs, m.work.data());
+  fb::SetAllNull(m.row_defs, m.work.data());
   BindRow(m.work.data(), true);
   state_ = State::kInsert;
   eof_ = false;
@@ -402,16 +368,15 @@ void Table::Post() {
     }
   }
   Impl& m = *impl_;
-  Firebird::ITransaction* transaction = transaction_->AutoStart();
+  fb::Transaction& transaction = StartedTransaction();
   const FieldDef& key = m.KeyDef();
   if (state_ == State::kInsert) {
-    m.insert->execute(&m.status, transaction, m.insert_metadata.get(), m.work.data(),
-                      m.returned_metadata.get(), m.returned.data());
+    m.insert.Execute(transaction, m.insert_layout, m.work.data(), &m.insert.Output(),
+                     m.returned.data());
     std::memcpy(m.work.data() + key.offset, m.returned.data() + m.returned_offset, key.length);
     std::memset(m.work.data() + key.null_offset, 0, sizeof(std::int16_t));
   } else if (m.update) {
-    m.update->execute(&m.status, transaction, m.update_metadata.get(), m.work.data(), nullptr,
-                      nullptr);
+    m.update.Execute(transaction, m.update_layout, m.work.data(), nullptr, nullptr);
   }
   // The posted row stays current.
   std::swap(m.work, m.posted);
@@ -433,8 +398,7 @@ void Table::Delete() {
   CheckCurrentRow();
   Impl& m = *impl_;
   std::memcpy(m.key.data() + m.key_offset, CurrentRow() + m.KeyDef().offset, m.KeyDef().length);
-  m.remove->execute(&m.status, transaction_->AutoStart(), m.key_metadata.get(), m.key.data(),
-                    nullptr, nullptr);
+  m.remove.Execute(StartedTransaction(), m.key.data());
   FetchRow();
 }
 
@@ -450,18 +414,14 @@ void Table::Locate(std::string_view row_key) {
   if (row_key.size() != m.KeyDef().length) {
     throw DatasetError(name_ + ": not a row key of table '" + table_name_ + "'");
   }
-  Firebird::ITransaction* transaction = transaction_->AutoStart();
-  if (!m.locate) {
-    m.locate =
-        PrepareStatement(Db(), transaction, m.status, m.row_select + " WHERE RDB$DB_KEY = ?");
-  }
+  if (!m.locate) m.locate = PrepareStatement(m.row_select + " WHERE RDB$DB_KEY = ?");
   // The key has the same single parameter as the DELETE; its NULL indicator stays 0.
   std::memcpy(m.key.data() + m.key_offset, row_key.data(), row_key.size());
-  FbPtr<Firebird::IResultSet> cursor(m.locate->openCursor(
-      &m.status, transaction, m.key_metadata.get(), m.key.data(), m.row_metadata.get(), 0));
+  fb::Cursor cursor =
+      m.locate.OpenCursor(StartedTransaction(), m.remove.Input(), m.key.data(), m.select.Output());
   // A fetch that finds nothing leaves the buffer as it was, so the current row stays intact.
-  const bool found = cursor->fetchNext(&m.status, m.posted.data()) == Firebird::IStatus::RESULT_OK;
-  CloseQuietly(cursor);
+  const bool found = cursor.Fetch(m.posted.data());
+  cursor.Close();
   if (!found) throw DatasetError(name_ + ": the row to locate no longer exists");
   m.current = Impl::Current::kPosted;
   BindRow(m.posted.data(), false);
@@ -491,11 +451,9 @@ long long Table::FillNulls(const std::vector<NullFill>& fills) {
     const std::string& column = m.column_sql[writable - fields_.begin()];
     assignments = column + " = " + column;
   }
-  Firebird::ITransaction* transaction = transaction_->AutoStart();
-  FbPtr<IStatement> statement = PrepareStatement(Db(), transaction, m.status,
-                                                 "UPDATE " + m.table_sql + " SET " + assignments);
-  statement->execute(&m.status, transaction, nullptr, nullptr, nullptr, nullptr);
-  return static_cast<long long>(statement->getAffectedRecords(&m.status));
+  fb::Statement statement = PrepareStatement("UPDATE " + m.table_sql + " SET " + assignments);
+  statement.Execute(StartedTransaction());
+  return static_cast<long long>(statement.AffectedRecords());
 }
 
 }  // namespace db

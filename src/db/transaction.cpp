@@ -5,18 +5,18 @@
 #include "db/database.h"
 #include "db/dataset.h"
 #include "db/error.h"
-#include "db/firebird_api.h"
+#include "db/fb/attachment.h"
 
 namespace db {
 
 Transaction::Transaction(std::string name, Database& database)
     : name_(std::move(name)), database_(&database) {
-  database.Register(this);
+  database.transactions_.push_back(this);
 }
 
 Transaction::~Transaction() {
   EndWithDefaultAction();
-  database_->Unregister(this);
+  std::erase(database_->transactions_, this);
 }
 
 void Transaction::StartTransaction() {
@@ -24,65 +24,38 @@ void Transaction::StartTransaction() {
   if (!database_->Connected()) {
     throw DatasetError(name_ + ": database " + database_->Name() + " is not connected");
   }
-  Status status;
-  if (lock_timeout_seconds_ == 0) {
-    // No parameter block: the server's default options.
-    handle_ = database_->Attachment()->startTransaction(&status, 0, nullptr);
-    return;
-  }
-  // The defaults spelled out, since a parameter block replaces all of them.
-  FbPtr<Firebird::IXpbBuilder> tpb(
-      Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
-  tpb->insertTag(&status, isc_tpb_concurrency);
-  tpb->insertTag(&status, isc_tpb_write);
-  tpb->insertTag(&status, isc_tpb_wait);
-  tpb->insertInt(&status, isc_tpb_lock_timeout, static_cast<int>(lock_timeout_seconds_));
-  handle_ = database_->Attachment()->startTransaction(&status, tpb->getBufferLength(&status),
-                                                      tpb->getBuffer(&status));
+  handle_ = std::make_unique<fb::Transaction>(
+      database_->attachment_->StartTransaction({lock_timeout_seconds_}));
 }
 
 void Transaction::CommitRetaining() {
   CheckActive();
-  Status status;
-  handle_->commitRetaining(&status);
+  handle_->CommitRetaining();
 }
 
 void Transaction::Commit() {
   CheckActive();
   CloseDatasets();
-  Status status;
-  handle_->commit(&status);
-  handle_ = nullptr;  // a successful commit releases the interface
+  handle_->Commit();
+  handle_.reset();
 }
 
 void Transaction::Rollback() {
   CheckActive();
   CloseDatasets();
-  Status status;
-  handle_->rollback(&status);
-  handle_ = nullptr;  // likewise
+  handle_->Rollback();
+  handle_.reset();
 }
 
 void Transaction::EndWithDefaultAction() noexcept {
   if (handle_ == nullptr) return;
   CloseDatasets();
-  try {
-    Commit();
-    return;
-  } catch (...) {
-  }
-  try {
-    Rollback();
-    return;
-  } catch (...) {
-  }
-  handle_->release();
-  handle_ = nullptr;
+  handle_.reset();  // commit; rollback when that fails
 }
 
-Firebird::ITransaction* Transaction::AutoStart() {
+fb::Transaction& Transaction::AutoStart() {
   if (handle_ == nullptr) StartTransaction();
-  return handle_;
+  return *handle_;
 }
 
 void Transaction::CheckActive() const {
@@ -90,7 +63,7 @@ void Transaction::CheckActive() const {
 }
 
 void Transaction::CloseDatasets() noexcept {
-  for (Dataset* dataset : database_->Datasets()) {
+  for (Dataset* dataset : database_->datasets_) {
     if (&dataset->Tx() == this) dataset->Close();
   }
 }

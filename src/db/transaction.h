@@ -1,13 +1,14 @@
 // A transaction on one connection (the role of IBTransaction1 and IBTransaction2).
 #pragma once
 
+#include <memory>
 #include <string>
 
-namespace Firebird {
-class ITransaction;
-}
-
 namespace db {
+
+namespace fb {
+class Transaction;
+}
 
 class Database;
 
@@ -39,20 +40,20 @@ class Transaction {
   // When they fail the transaction stays active.
   void Commit();
   void Rollback();
-  // Commit; when that fails, rollback. Never throws. Used by Close() of the connection.
-  void EndWithDefaultAction() noexcept;
-
-  Firebird::ITransaction* Handle() const { return handle_; }
-  // Starts the transaction when it is not active (datasets open or execute through this).
-  Firebird::ITransaction* AutoStart();
 
  private:
+  // The datasets start the transaction when they need it; the connection ends it when it closes.
+  friend class Database;
+  friend class Dataset;
+  fb::Transaction& AutoStart();
+  // Commit; when that fails, rollback. Never throws.
+  void EndWithDefaultAction() noexcept;
   void CheckActive() const;
   void CloseDatasets() noexcept;
 
   std::string name_;
   Database* database_;
-  Firebird::ITransaction* handle_ = nullptr;
+  std::unique_ptr<fb::Transaction> handle_;  // null while not active
   unsigned lock_timeout_seconds_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "db/error_kind.h"
+#include "db/fb/error_kind.h"
 
 #include <firebird/Interface.h>
 
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace db {
+namespace db::fb {
 namespace {
 
 using Kind = ServerError::Kind;
@@ -129,4 +129,4 @@ ServerError ServerErrorOf(std::string message, const std::intptr_t* status_vecto
   return ServerError(std::move(message), std::move(reading.codes), kind);
 }
 
-}  // namespace db
+}  // namespace db::fb

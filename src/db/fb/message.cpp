@@ -1,11 +1,15 @@
-#include "db/message.h"
+#include "db/fb/message.h"
 
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <utility>
 
-namespace db {
+#include "db/error.h"
+#include "db/fb/client.h"
+
+namespace db::fb {
+namespace {
 
 FieldType TypeOf(unsigned sql_type, int sub_type, int scale) {
   switch (sql_type) {
@@ -38,8 +42,22 @@ FieldType TypeOf(unsigned sql_type, int sub_type, int scale) {
   }
 }
 
-std::vector<FieldDef> DescribeMessage(Firebird::IMessageMetadata* metadata, Status& status) {
-  const unsigned count = metadata->getCount(&status);
+}  // namespace
+
+unsigned Metadata::Count() const {
+  Status status;
+  return metadata_->getCount(&status);
+}
+
+unsigned Metadata::Length() const {
+  Status status;
+  return metadata_->getMessageLength(&status);
+}
+
+std::vector<FieldDef> Metadata::Describe() const {
+  Status status;
+  Firebird::IMessageMetadata* metadata = metadata_.Get();
+  const unsigned count = Count();
   std::vector<FieldDef> defs(count);
   for (unsigned i = 0; i < count; ++i) {
     FieldDef& def = defs[i];
@@ -54,6 +72,21 @@ std::vector<FieldDef> DescribeMessage(Firebird::IMessageMetadata* metadata, Stat
     def.type = TypeOf(def.sql_type, def.sub_type, def.scale);
   }
   return defs;
+}
+
+Metadata Metadata::Prefix(unsigned count) const {
+  Status status;
+  Owner<Firebird::IMetadataBuilder> builder(metadata_->getBuilder(&status));
+  builder->truncate(&status, count);
+  Metadata prefix(builder->getMetadata(&status));
+  Firebird::IMessageMetadata* full = metadata_.Get();
+  for (unsigned i = 0; i < count; ++i) {
+    if (prefix.Get()->getOffset(&status, i) != full->getOffset(&status, i) ||
+        prefix.Get()->getNullOffset(&status, i) != full->getNullOffset(&status, i)) {
+      throw DatasetError("The client library lays out a partial row differently");
+    }
+  }
+  return prefix;
 }
 
 void MakeNamesUnique(std::vector<FieldDef>& defs) {
@@ -75,4 +108,4 @@ void SetAllNull(const std::vector<FieldDef>& defs, unsigned char* buffer) {
   for (const FieldDef& def : defs) std::memcpy(buffer + def.null_offset, &kNull, sizeof kNull);
 }
 
-}  // namespace db
+}  // namespace db::fb

@@ -1,12 +1,12 @@
-#include "db/firebird_api.h"
+#include "db/fb/client.h"
 
 #include <string>
 #include <utility>
 
 #include "db/error.h"
-#include "db/error_kind.h"
+#include "db/fb/error_kind.h"
 
-namespace db {
+namespace db::fb {
 
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const master = Firebird::fb_get_master_interface();
@@ -24,10 +24,24 @@ Firebird::IProvider* Provider() {
   return provider;
 }
 
-Status::Status() : BaseStatusWrapper(Master()->getStatus()) {}
+Status::Status() : Status(Owner<Firebird::IStatus>(Master()->getStatus())) {}
 
-Status::~Status() {
-  status->dispose();
+Status::Status(Owner<Firebird::IStatus> vector)
+    : BaseStatusWrapper(vector.Get()), vector_(std::move(vector)) {}
+
+Status::Status(Status&& other) noexcept
+    : BaseStatusWrapper(other.status), vector_(std::move(other.vector_)) {
+  dirty = std::exchange(other.dirty, false);
+  other.status = nullptr;
+}
+
+Status& Status::operator=(Status&& other) noexcept {
+  if (this != &other) {
+    vector_ = std::move(other.vector_);
+    status = std::exchange(other.status, nullptr);
+    dirty = std::exchange(other.dirty, false);
+  }
+  return *this;
 }
 
 void Status::checkException(Status* status) {
@@ -43,4 +57,4 @@ void Status::checkException(Status* status) {
   throw error;
 }
 
-}  // namespace db
+}  // namespace db::fb

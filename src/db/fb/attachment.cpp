@@ -1,0 +1,102 @@
+#include "db/fb/attachment.h"
+
+#include <cstring>
+
+namespace db::fb {
+namespace {
+
+// A DPB of the user, the password and the dialect. No isc_dpb_lc_ctype: the connection's
+// character set stays NONE, and the bytes of texts pass untouched.
+Owner<Firebird::IXpbBuilder> MakeDpb(Status& status, const Login& login) {
+  Owner<Firebird::IXpbBuilder> dpb(
+      Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+  dpb->insertString(&status, isc_dpb_user_name, login.user.c_str());
+  dpb->insertString(&status, isc_dpb_password, login.password.c_str());
+  dpb->insertInt(&status, isc_dpb_sql_dialect, login.dialect);
+  return dpb;
+}
+
+}  // namespace
+
+Attachment Attachment::Attach(const std::string& database_name, const Login& login) {
+  Status status;
+  const Owner<Firebird::IXpbBuilder> dpb = MakeDpb(status, login);
+  return Attachment(Provider()->attachDatabase(
+      &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+}
+
+Attachment Attachment::Create(const std::string& database_name, const Login& login,
+                              bool forced_writes) {
+  Status status;
+  const Owner<Firebird::IXpbBuilder> dpb = MakeDpb(status, login);
+  dpb->insertInt(&status, isc_dpb_page_size, 8192);
+  dpb->insertInt(&status, isc_dpb_force_write, forced_writes ? 1 : 0);
+  return Attachment(Provider()->createDatabase(
+      &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
+}
+
+void Attachment::Detach() {
+  attachment_->detach(&status_);
+  attachment_.Released();
+}
+
+void Attachment::DropDatabase() {
+  attachment_->dropDatabase(&status_);
+  attachment_.Released();
+}
+
+void Attachment::Ping() {
+  attachment_->ping(&status_);
+}
+
+int Attachment::DatabaseDialect() {
+  const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
+  unsigned char answer[16] = {};
+  attachment_->getInfo(&status_, sizeof items, items, sizeof answer, answer);
+  if (answer[0] != isc_info_db_sql_dialect) return 1;  // servers before dialects: dialect 1
+  const unsigned length = answer[1] | answer[2] << 8;
+  int value = 0;
+  for (unsigned i = 0; i < length && i < 4; ++i) value |= answer[3 + i] << (8 * i);
+  return value;
+}
+
+Transaction Attachment::StartTransaction(const TransactionOptions& options) {
+  if (options.lock_timeout_seconds == 0) {
+    // No parameter block: the server's default options.
+    return Transaction(attachment_->startTransaction(&status_, 0, nullptr));
+  }
+  // The defaults spelled out, since a parameter block replaces all of them.
+  const Owner<Firebird::IXpbBuilder> tpb(
+      Util()->getXpbBuilder(&status_, Firebird::IXpbBuilder::TPB, nullptr, 0));
+  tpb->insertTag(&status_, isc_tpb_concurrency);
+  tpb->insertTag(&status_, isc_tpb_write);
+  tpb->insertTag(&status_, isc_tpb_wait);
+  tpb->insertInt(&status_, isc_tpb_lock_timeout, static_cast<int>(options.lock_timeout_seconds));
+  return Transaction(attachment_->startTransaction(&status_, tpb->getBufferLength(&status_),
+                                                   tpb->getBuffer(&status_)));
+}
+
+Statement Attachment::Prepare(Transaction& transaction, std::string_view sql, int dialect) {
+  return Statement(attachment_->prepare(
+      &status_, transaction.Get(), static_cast<unsigned>(sql.size()), sql.data(),
+      static_cast<unsigned>(dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+}
+
+std::string Attachment::ReadBlob(Transaction& transaction, const unsigned char* blob_id) {
+  ISC_QUAD id;
+  std::memcpy(&id, blob_id, sizeof id);
+  Owner<Firebird::IBlob> blob(attachment_->openBlob(&status_, transaction.Get(), &id, 0, nullptr));
+  std::string bytes;
+  char segment[16384];
+  for (;;) {
+    unsigned length = 0;
+    const int result = blob->getSegment(&status_, sizeof segment, segment, &length);
+    if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) {
+      break;
+    }
+    bytes.append(segment, length);
+  }
+  return bytes;  // the owner closes the blob
+}
+
+}  // namespace db::fb

@@ -1,0 +1,37 @@
+// A transaction of an attachment.
+#pragma once
+
+#include <firebird/Interface.h>
+
+#include "db/fb/client.h"
+#include "db/fb/owner.h"
+
+namespace db::fb {
+
+class Transaction {
+ public:
+  // None: Active() is false.
+  Transaction() = default;
+  // Takes over a transaction the attachment started.
+  explicit Transaction(Firebird::ITransaction* transaction) : transaction_(transaction) {}
+  // An active transaction ends with the default action: commit, rollback when the commit fails.
+  ~Transaction() = default;
+  Transaction(Transaction&&) noexcept = default;
+  Transaction& operator=(Transaction&&) noexcept = default;
+
+  bool Active() const { return static_cast<bool>(transaction_); }
+  // Makes the work permanent; the transaction, its cursors and its snapshot go on.
+  void CommitRetaining();
+  // Both end the transaction (Active() turns false) when they succeed; a failure throws
+  // ServerError and leaves it active.
+  void Commit();
+  void Rollback();
+
+  Firebird::ITransaction* Get() const { return transaction_.Get(); }
+
+ private:
+  Owner<Firebird::ITransaction> transaction_;
+  Status status_;
+};
+
+}  // namespace db::fb
