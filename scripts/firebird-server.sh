@@ -90,9 +90,11 @@ set_sysdba_password() {
     isql-fb -q -bail -user SYSDBA "$SECURITY_DB" >/dev/null
 }
 
+# The server takes the character set of file names from its locale: with a UTF-8 locale, as a
+# service of a system set up in UTF-8 has, it opens names with any character.
 start_process() {
   install -d -o firebird -g firebird -m 0770 "$RUN_DIR" "$LOCK_DIR"
-  FIREBIRD_LOCK=$LOCK_DIR start-stop-daemon --start --background --make-pidfile \
+  LC_ALL=C.UTF-8 FIREBIRD_LOCK=$LOCK_DIR start-stop-daemon --start --background --make-pidfile \
     --pidfile "$PID_FILE" --chuid firebird:firebird --output "$OUTPUT_FILE" --exec "$SERVER"
   local step
   for ((step = 0; step < START_WAIT_STEPS; step++)); do

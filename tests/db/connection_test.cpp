@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <ibase.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,33 @@ TEST(ConnectionTest, CreateDatabaseSetsDialectPageSizeAndForcedWrites) {
               CreateDatabase(folder.Path(), 3, "SYSDBA", "");
             }).rfind("ServerError: Cannot create database '" + folder.Path() + "': ", 0),
             0u);  // the file exists already
+}
+
+// File names are UTF-8, as the settings hold them; this program runs in the C locale, whose
+// character set is ASCII, and the file system gets the name's bytes unchanged.
+TEST(ConnectionTest, FileNamesWithAnyCharacterAreCreatedOpenedAndDropped) {
+  const ScratchDatabase scratch(3);  // its folder holds the folder made here
+  const std::filesystem::path folder =
+      std::filesystem::path(scratch.Path()).parent_path() / u8"ação";
+  std::filesystem::create_directory(folder);
+  const std::string path = folder.string() + "/destino é.kst";
+  const std::filesystem::path file = folder / u8"destino é.kst";
+
+  CreateDatabase(path, 3, "SYSDBA", "");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  {
+    Connection connection(path, 3);
+    Query query("QryKesto", connection.database, connection.transaction);
+    Exec(query, u"CREATE TABLE T (N INTEGER)");
+    connection.transaction.Commit();
+    Exec(query, u"INSERT INTO T VALUES (7)");
+    connection.database.Close();  // commits
+    connection.database.Open();
+    EXPECT_EQ(testsupport::Rows(connection.database, connection.transaction, u"SELECT N FROM T"),
+              RowList{{u"7"}});
+  }
+  DropDatabase(path, "SYSDBA", "");
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(ConnectionTest, DialectIsTheLowerOfRequestedAndDatabase) {

@@ -1,6 +1,7 @@
 // Connections to databases that the server on loopback serves, through the data layer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "db/database.h"
@@ -40,6 +41,26 @@ TEST(ServerConnectionTest, RefusedConnectionsReportTheirKind) {
     database.SetPassword(c.password);
     EXPECT_EQ(ServerErrorKindOf([&] { database.Open(); }), c.kind);
   }
+}
+
+// A file name with characters beyond ASCII reaches the server as UTF-8, and the server's file
+// system gets its bytes unchanged.
+TEST(ServerConnectionTest, FileNamesWithAnyCharacterAreCreatedOpenedAndDropped) {
+  const ScratchServer& server = TestServer::Get().Login();
+  const std::string path = "localhost:" + server.folder + "/ação destino é.kst";
+  const std::filesystem::path file = std::filesystem::path(server.folder) / u8"ação destino é.kst";
+
+  db::CreateDatabase(path, 3, server.user, server.password, /*forced_writes=*/false);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  {
+    Connection connection(path, 3, server);
+    EXPECT_EQ(Rows(connection.database, connection.transaction,
+                   u"SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS "
+                   u"WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+              RowList{{u"TCPv4"}});
+  }
+  db::DropDatabase(path, server.user, server.password);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

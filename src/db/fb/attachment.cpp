@@ -1,15 +1,45 @@
 #include "db/fb/attachment.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cstring>
 
 namespace db::fb {
 namespace {
 
-// A DPB of the user, the password and the dialect. No isc_dpb_lc_ctype: the connection's
-// character set stays NONE, and the bytes of texts pass untouched.
+// fbclient converts a file name from UTF-8 to the "system" character set, which it takes from the
+// locale (LC_CTYPE) of the thread that makes the process's first conversion, once for the life of
+// the process. A program that never chose a locale runs in the C locale, whose character set is
+// ASCII, and every name with another character would fail ("Cannot transliterate character between
+// character sets"). The C locale says nothing about the bytes of file names, so a thread in it
+// attaches in C.UTF-8: a UTF-8 name then reaches the file system unchanged. Under any other locale
+// the client converts the name to that locale's character set, as the system's tools do.
+class FileNameLocale {
+ public:
+  FileNameLocale() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (std::strcmp(codeset, "ANSI_X3.4-1968") != 0 && std::strcmp(codeset, "ASCII") != 0) return;
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (utf8 != locale_t{}) previous_ = uselocale(utf8);
+  }
+  ~FileNameLocale() {
+    if (previous_ != locale_t{}) uselocale(previous_);
+  }
+  FileNameLocale(const FileNameLocale&) = delete;
+  FileNameLocale& operator=(const FileNameLocale&) = delete;
+
+ private:
+  locale_t previous_{};
+};
+
+// A DPB of the user, the password and the dialect, with texts and the file name in UTF-8. No
+// isc_dpb_lc_ctype: the connection's character set stays NONE, and the bytes of texts pass
+// untouched.
 Owner<Firebird::IXpbBuilder> MakeDpb(Status& status, const Login& login) {
   Owner<Firebird::IXpbBuilder> dpb(
       Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+  dpb->insertTag(&status, isc_dpb_utf8_filename);
   dpb->insertString(&status, isc_dpb_user_name, login.user.c_str());
   dpb->insertString(&status, isc_dpb_password, login.password.c_str());
   dpb->insertInt(&status, isc_dpb_sql_dialect, login.dialect);
@@ -21,6 +51,7 @@ Owner<Firebird::IXpbBuilder> MakeDpb(Status& status, const Login& login) {
 Attachment Attachment::Attach(const std::string& database_name, const Login& login) {
   Status status;
   const Owner<Firebird::IXpbBuilder> dpb = MakeDpb(status, login);
+  const FileNameLocale locale;
   return Attachment(Provider()->attachDatabase(
       &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
 }
@@ -31,6 +62,7 @@ Attachment Attachment::Create(const std::string& database_name, const Login& log
   const Owner<Firebird::IXpbBuilder> dpb = MakeDpb(status, login);
   dpb->insertInt(&status, isc_dpb_page_size, 8192);
   dpb->insertInt(&status, isc_dpb_force_write, forced_writes ? 1 : 0);
+  const FileNameLocale locale;
   return Attachment(Provider()->createDatabase(
       &status, database_name.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status)));
 }

@@ -26,7 +26,7 @@
 
 namespace db::fb {
 
-// How to log in.
+// How to log in. Texts are UTF-8.
 struct Login {
   std::string user;
   std::string password;
@@ -41,8 +41,8 @@ struct TransactionOptions {
 
 class Attachment {
  public:
-  // A plain path opens the file with the embedded engine, "host:path" asks the server on that
-  // host. The connection's character set is NONE: texts pass as their bytes.
+  // File names are UTF-8: a plain path opens the file with the embedded engine, "host:path" asks
+  // the server on that host. The connection's character set is NONE: texts pass as their bytes.
   static Attachment Attach(const std::string& database_name, const Login& login);
   // Creates the database with a page size of 8192. Without forced writes the engine leaves
   // flushing to the operating system: much faster, not crash-safe.
