@@ -135,17 +135,18 @@ std::u16string Field::AsString() const {
 }
 
 std::int32_t Field::AsInteger() const {
+  if (buffer_ == nullptr) return 0;  // no current row
+  if (def_.type == FieldType::kString || def_.type == FieldType::kTextBlob) {
+    // NULL reads as "", which is no integer text either.
+    const std::u16string text = AsString();
+    std::int32_t value = 0;
+    if (!TStr::TryStrToInt(text, value)) {
+      throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid integer value");
+    }
+    return value;
+  }
   if (IsNull()) return 0;
   switch (def_.type) {
-    case FieldType::kString:
-    case FieldType::kTextBlob: {
-      const std::u16string text = AsString();
-      std::int32_t value = 0;
-      if (!TStr::TryStrToInt(text, value)) {
-        throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid integer value");
-      }
-      return value;
-    }
     case FieldType::kSmallint:
     case FieldType::kInteger:
       return static_cast<std::int32_t>(Integer());

@@ -64,10 +64,10 @@ class BlobSource {
 // while its dataset stays open on the same statement.
 //
 // Reading: a NULL column (and every column while the dataset has no current row) reads as "", 0 or
-// 0.0. CHAR reads blank-padded. A number read as text gives its decimal text (1.5 -> "1.5", 3.0 ->
-// "3"). A text read as integer must be an integer text, else ConversionError "'%s' is not a valid
-// integer value"; a floating or scaled value read as integer rounds ties to even; a value outside
-// the 32-bit range is a RangeError.
+// 0.0, except that a text column read as integer must hold an integer text, and NULL, like '', does
+// not: ConversionError "'%s' is not a valid integer value". CHAR reads blank-padded. A number read
+// as text gives its decimal text (1.5 -> "1.5", 3.0 -> "3"). A floating or scaled value read as
+// integer rounds ties to even; a value outside the 32-bit range is a RangeError.
 //
 // Writing: an empty text stores NULL. Numbers written to a text column become their decimal text.
 // A floating value written to an integer column rounds ties to even; a value outside the column's

@@ -65,9 +65,9 @@ TEST(FieldReadTest, Dialect3Types) {
   ExpectReads(
       3,
       {
-          // NULL reads as "", 0 and 0.0 whatever the type; an empty text does not.
+          // NULL reads as "", 0 and 0.0, except as an integer from a text column (see below).
           {u"CAST(NULL AS INTEGER)", u"", "0", "0"},
-          {u"CAST(NULL AS VARCHAR(5))", u"", "0", "0"},
+          {u"CAST(NULL AS VARCHAR(5))", u"", "ConversionError", "0"},
           {u"CAST(NULL AS DATE)", u"", "0", "0"},
           {u"CAST('' AS VARCHAR(5))", u"", "ConversionError", "ConversionError"},
           {u"CAST('ab' AS CHAR(5))", u"ab   ", "ConversionError", "ConversionError"},
@@ -105,6 +105,58 @@ TEST(FieldReadTest, Dialect3Types) {
           {u"CAST('12' AS BLOB SUB_TYPE TEXT)", u"12", "12", "12"},
           {u"CAST('x' AS BLOB SUB_TYPE BINARY)", u"(BLOB)", "DatasetError", "DatasetError"},
       });
+}
+
+// Read as integer, NULL gives 0 from a numeric, date-time or other column, but from a text column
+// it is no integer text, as '' is not. Without a current row every column reads 0.
+TEST(FieldReadTest, NullAndNoCurrentRowReadAsInteger) {
+  const std::string not_integer = "ConversionError: '' is not a valid integer value";
+  const struct {
+    const char16_t* type;
+    std::string null_as_integer;
+  } cases[] = {
+      {u"VARCHAR(5)", not_integer},
+      {u"CHAR(5)", not_integer},
+      {u"BLOB SUB_TYPE TEXT", not_integer},
+      {u"SMALLINT", "0"},
+      {u"INTEGER", "0"},
+      {u"BIGINT", "0"},
+      {u"NUMERIC(9,2)", "0"},
+      {u"NUMERIC(15,4)", "0"},
+      {u"FLOAT", "0"},
+      {u"DOUBLE PRECISION", "0"},
+      {u"DATE", "0"},
+      {u"TIME", "0"},
+      {u"TIMESTAMP", "0"},
+      {u"BOOLEAN", "0"},
+      {u"BLOB SUB_TYPE BINARY", "0"},
+  };
+  ScratchDatabase scratch(3);
+  Connection connection(scratch.Path(), 3);
+  Query query("QryNorva", connection.database, connection.transaction);
+  std::u16string columns;
+  for (const auto& c : cases) {
+    columns += (columns.empty() ? u"" : u", ") + std::u16string(u"CAST(NULL AS ") + c.type + u")";
+  }
+  const auto as_integer = [&](std::size_t column) {
+    std::int32_t value = 0;
+    const std::string error =
+        ErrorOf([&] { value = query.Fields(static_cast<int>(column)).AsInteger(); });
+    return error.empty() ? std::to_string(value) : error;
+  };
+  query.SQL().Add(u"SELECT " + columns + u" FROM RDB$DATABASE");
+  query.Open();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(TStr::ToUtf8(cases[i].type));
+    EXPECT_EQ(as_integer(i), cases[i].null_as_integer);
+  }
+  query.SQL().Add(u"WHERE 1 = 0");
+  query.Open();
+  ASSERT_TRUE(query.Eof());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(TStr::ToUtf8(cases[i].type));
+    EXPECT_EQ(as_integer(i), "0");
+  }
 }
 
 // Dialect 1: NUMERIC(15,2) is a double that the client describes with scale -2, which must not be
