@@ -1,10 +1,7 @@
 #include "db/code_page.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/ucnv_err.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "db/error.h"
@@ -13,18 +10,20 @@
 namespace db {
 namespace {
 
-// ICU to-Unicode callback: a byte sequence the code page leaves undefined becomes the code units of
-// the same numbers.
-void U_CALLCONV KeepByteValues(const void* /*context*/, UConverterToUnicodeArgs* args,
-                               const char* code_units, int32_t length,
-                               UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to write
-  UChar units[32];                      // ICU hands over at most 32 bytes at a time
-  length = std::min<int32_t>(length, 32);
-  for (int32_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(code_units[i]);
-  *error = U_ZERO_ERROR;
-  ucnv_cbToUWriteUChars(args, units, length, 0, error);
-}
+constexpr char kAccepted[] =
+    "use a single-byte code page that converts both ways, such as windows-1252, ISO-8859-1 or "
+    "windows-1250";
+
+// Owns an ICU converter.
+struct Converter {
+  explicit Converter(UConverter* converter) : handle(converter) {}
+  ~Converter() {
+    if (handle != nullptr) ucnv_close(handle);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  UConverter* handle;
+};
 
 [[noreturn]] void ThrowUnrepresentable(std::u16string_view character, const std::string& name) {
   char32_t code_point = character[0];
@@ -37,66 +36,58 @@ void U_CALLCONV KeepByteValues(const void* /*context*/, UConverterToUnicodeArgs*
                         ") cannot be represented in code page " + name);
 }
 
-}  // namespace
-
-struct CodePage::Converter {
-  explicit Converter(UConverter* converter) : handle(converter) {}
-  ~Converter() { ucnv_close(handle); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  UConverter* handle;
-};
-
-CodePage::CodePage(const std::string& name) : name_(name) {
-  UErrorCode error = U_ZERO_ERROR;
-  auto converter = std::make_unique<Converter>(ucnv_open(name.c_str(), &error));
-  if (U_FAILURE(error) || converter->handle == nullptr) {
-    throw DatasetError("Unknown code page '" + name + "'");
-  }
-  UConverter* handle = converter->handle;
-  if (ucnv_getMaxCharSize(handle) == 1) {
-    // Tables built once make every later conversion a lookup per character.
-    single_byte_ = true;
-    ucnv_setToUCallBack(handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-    for (int byte = 0; byte < 256; ++byte) {
-      const char in = static_cast<char>(byte);
-      UChar out[4];
-      error = U_ZERO_ERROR;
-      const int32_t count = ucnv_toUChars(handle, out, 4, &in, 1, &error);
-      to_unicode_[byte] = U_SUCCESS(error) && count == 1 ? out[0] : static_cast<char16_t>(byte);
-    }
-    for (int byte = 0; byte < 256; ++byte) from_unicode_.emplace(to_unicode_[byte], byte);
-    return;
-  }
-  ucnv_setToUCallBack(handle, KeepByteValues, nullptr, nullptr, nullptr, &error);
-  ucnv_setFromUCallBack(handle, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  converter_ = std::move(converter);
+[[noreturn]] void ThrowNoRoundTrip(const std::string& name, int byte) {
+  char number[8];
+  std::snprintf(number, sizeof number, "0x%02X", static_cast<unsigned>(byte));
+  throw CodePageError("Code page '" + name + "' does not convert byte " + number +
+                      " to one character and back: " + kAccepted);
 }
 
-CodePage::~CodePage() = default;
+}  // namespace
 
-std::u16string CodePage::Decode(std::string_view bytes) const {
-  std::u16string text;
-  if (single_byte_) {
-    text.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      text[i] = to_unicode_[static_cast<unsigned char>(bytes[i])];
-    }
-    return text;
+CodePage::CodePage(const std::string& name) : name_(name) {
+  if (name.empty()) throw CodePageError(std::string("No code page is named: ") + kAccepted);
+  UErrorCode error = U_ZERO_ERROR;
+  const Converter converter(ucnv_open(name.c_str(), &error));
+  if (U_FAILURE(error) || converter.handle == nullptr) {
+    throw CodePageError("Unknown code page '" + name + "': " + kAccepted);
   }
-  text.resize(bytes.size() * 2 + 1);
-  for (;;) {
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t length =
-        ucnv_toUChars(converter_->handle, text.data(), static_cast<int32_t>(text.size()),
-                      bytes.data(), static_cast<int32_t>(bytes.size()), &error);
-    if (error == U_BUFFER_OVERFLOW_ERROR) {
-      text.resize(static_cast<std::size_t>(length) + 1);
+  UConverter* handle = converter.handle;
+  if (ucnv_getMaxCharSize(handle) != 1) {
+    throw CodePageError("Code page '" + name + "' is not a single-byte code page: " + kAccepted);
+  }
+  // Tables built once make every later conversion a lookup per character.
+  ucnv_setToUCallBack(handle, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  ucnv_setFromUCallBack(handle, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    UChar unit[4];
+    error = U_ZERO_ERROR;
+    const int32_t units = ucnv_toUChars(handle, unit, 4, &in, 1, &error);
+    if (U_FAILURE(error)) {  // undefined
+      to_unicode_[byte] = static_cast<char16_t>(byte);
       continue;
     }
-    text.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
-    return text;
+    char back[4];
+    error = U_ZERO_ERROR;
+    const int32_t bytes = units == 1 ? ucnv_fromUChars(handle, back, 4, unit, 1, &error) : 0;
+    if (U_FAILURE(error) || bytes != 1 || back[0] != in) ThrowNoRoundTrip(name, byte);
+    to_unicode_[byte] = unit[0];
   }
+  for (int byte = 0; byte < 256; ++byte) {
+    // An undefined byte whose number another byte's character has cannot come back either.
+    if (!from_unicode_.emplace(to_unicode_[byte], static_cast<char>(byte)).second) {
+      ThrowNoRoundTrip(name, byte);
+    }
+  }
+}
+
+std::u16string CodePage::Decode(std::string_view bytes) const {
+  std::u16string text(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[i] = to_unicode_[static_cast<unsigned char>(bytes[i])];
+  }
+  return text;
 }
 
 std::string CodePage::Encode(std::u16string_view text) const {
@@ -106,51 +97,25 @@ std::string CodePage::Encode(std::u16string_view text) const {
 }
 
 bool CodePage::Represents(char16_t unit) const {
-  if (unit >= 0xD800 && unit < 0xE000) return false;
-  if (single_byte_) return from_unicode_.contains(unit);
-  const char16_t text[] = {unit};
-  std::string bytes;
-  try {
-    EncodeTo(std::u16string_view(text, 1), bytes);
-    return true;
-  } catch (const ConversionError&) {
-    return false;
-  }
+  return from_unicode_.contains(unit);
 }
 
 void CodePage::EncodeTo(std::u16string_view text, std::string& out) const {
-  if (single_byte_) {
-    out.resize(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char16_t unit = text[i];
-      if (unit < 0x80 && to_unicode_[unit] == unit) {
-        out[i] = static_cast<char>(unit);
-        continue;
-      }
-      const auto found = from_unicode_.find(unit);
-      if (found == from_unicode_.end()) {
-        const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
-        ThrowUnrepresentable(text.substr(i, pair ? 2 : 1), name_);
-      }
-      out[i] = found->second;
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80 && to_unicode_[unit] == unit) {
+      out[i] = static_cast<char>(unit);
+      continue;
     }
-    return;
+    const auto found = from_unicode_.find(unit);
+    if (found == from_unicode_.end()) {
+      const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() &&
+                        text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+      ThrowUnrepresentable(text.substr(i, pair ? 2 : 1), name_);
+    }
+    out[i] = found->second;
   }
-  UConverter* handle = converter_->handle;
-  out.resize(text.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(handle)) + 1);
-  UErrorCode error = U_ZERO_ERROR;
-  const int32_t length = ucnv_fromUChars(handle, out.data(), static_cast<int32_t>(out.size()),
-                                         text.data(), static_cast<int32_t>(text.size()), &error);
-  if (U_FAILURE(error)) {
-    UChar invalid[4];
-    int8_t count = 4;
-    UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidUChars(handle, invalid, &count, &ignored);
-    ucnv_resetFromUnicode(handle);
-    ThrowUnrepresentable(std::u16string_view(invalid, count > 0 ? count : 1), name_);
-  }
-  out.resize(static_cast<std::size_t>(length));
 }
 
 }  // namespace db

@@ -1,9 +1,8 @@
-// Conversion between the program's UTF-16 text and the bytes of a code page. Connections use the
-// character set NONE, so the server stores and returns these bytes untouched.
+// Conversion between the program's UTF-16 text and the bytes of a single-byte code page.
+// Connections use the character set NONE, so the server stores and returns these bytes untouched.
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,12 +11,11 @@ namespace db {
 
 class CodePage {
  public:
-  // `name` is any converter name ICU knows ("windows-1252", "ISO-8859-1", "UTF-8").
-  // Throws DatasetError when the name is unknown.
+  // `name` is a name ICU knows for a single-byte code page that converts both ways: every byte it
+  // defines is one character that converts back to that byte ("windows-1252", "ISO-8859-1",
+  // "windows-1250"). Any other name, an empty or unknown one, UTF-8 or another multi-byte code
+  // page, is a CodePageError that names it and says which code pages are accepted.
   explicit CodePage(const std::string& name);
-  ~CodePage();
-  CodePage(const CodePage&) = delete;
-  CodePage& operator=(const CodePage&) = delete;
 
   const std::string& Name() const { return name_; }
 
@@ -35,12 +33,9 @@ class CodePage {
   bool Represents(char16_t unit) const;
 
  private:
-  struct Converter;
   std::string name_;
-  bool single_byte_ = false;
   std::array<char16_t, 256> to_unicode_{};
   std::unordered_map<char16_t, char> from_unicode_;
-  std::unique_ptr<Converter> converter_;  // multi-byte code pages only
 };
 
 }  // namespace db

@@ -22,6 +22,14 @@ class DatasetError : public Error {
   using Error::Error;
 };
 
+// A code page the layer cannot work with: empty, unknown, or not a single-byte code page that
+// converts both ways. The message names the value and the code pages accepted, and nothing else,
+// so that a caller can say where the value came from.
+class CodePageError : public DatasetError {
+ public:
+  using DatasetError::DatasetError;
+};
+
 // A value that does not convert to the type asked for ("'abc' is not a valid integer value").
 class ConversionError : public Error {
  public:

@@ -52,23 +52,11 @@ TEST(CodePageTest, UnrepresentableCharactersAreNamed) {
        "ConversionError: Character '😀' (U+1F600) cannot be represented in code page windows-1252"},
       {"ISO-8859-1", u"€",
        "ConversionError: Character '€' (U+20AC) cannot be represented in code page ISO-8859-1"},
-      {"Shift_JIS", u"aé",
-       "ConversionError: Character 'é' (U+00E9) cannot be represented in code page Shift_JIS"},
   };
   for (const Case& c : cases) {
     const CodePage code_page(c.code_page);
     EXPECT_EQ(ErrorOf([&] { code_page.Encode(c.text); }), c.error);
   }
-}
-
-TEST(CodePageTest, MultiByteCodePageKeepsInvalidBytes) {
-  const CodePage utf8("UTF-8");
-  EXPECT_EQ(utf8.Encode(u"ação"), "a\xC3\xA7\xC3\xA3o");
-  EXPECT_EQ(utf8.Decode("a\xC3\xA7\xC3\xA3o"), u"ação");
-  EXPECT_EQ(utf8.Decode("a\xE7\xE3o"), u"a\u00E7\u00E3o");  // 1252 bytes read as UTF-8
-  std::string reused;
-  utf8.EncodeTo(u"€", reused);
-  EXPECT_EQ(reused, "\xE2\x82\xAC");
 }
 
 TEST(CodePageTest, RepresentsTellsWhichCodeUnitsCanBeStored) {
@@ -99,9 +87,37 @@ TEST(CodePageTest, RepresentsTellsWhichCodeUnitsCanBeStored) {
   }
 }
 
-TEST(CodePageTest, UnknownNameIsRefused) {
-  EXPECT_EQ(ErrorOf([] { CodePage("no-such-code-page"); }),
-            "DatasetError: Unknown code page 'no-such-code-page'");
+// Only a single-byte code page that converts both ways is accepted: every other name is refused
+// with a message that names it and the code pages accepted.
+TEST(CodePageTest, OnlySingleByteCodePagesThatConvertBothWaysAreAccepted) {
+  const std::string accepted =
+      ": use a single-byte code page that converts both ways, such as windows-1252, ISO-8859-1 or "
+      "windows-1250";
+  const struct {
+    const char* name;
+    std::string error;
+  } cases[] = {
+      {"windows-1252", ""},
+      {"cp1252", ""},
+      {"ISO-8859-1", ""},
+      {"latin1", ""},
+      {"windows-1250", ""},
+      {"KOI8-R", ""},
+      {"", "CodePageError: No code page is named" + accepted},
+      {"no-such-code-page", "CodePageError: Unknown code page 'no-such-code-page'" + accepted},
+      {"utf-8", "CodePageError: Code page 'utf-8' is not a single-byte code page" + accepted},
+      {"UTF-16", "CodePageError: Code page 'UTF-16' is not a single-byte code page" + accepted},
+      {"Shift_JIS",
+       "CodePageError: Code page 'Shift_JIS' is not a single-byte code page" + accepted},
+      // IBM's variant of 1250 reads byte 0x80 as a character that it does not write back as 0x80.
+      {"ibm-1250",
+       "CodePageError: Code page 'ibm-1250' does not convert byte 0x80 to one character and back" +
+           accepted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ErrorOf([&] { CodePage{c.name}; }), c.error);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace testsupport {
 
 // "" when `action` returns normally; otherwise "<Kind>: <message>" with Kind one of RangeError,
-// ConversionError, DatasetError, ServerError.
+// ConversionError, CodePageError, DatasetError, ServerError.
 template <typename Action>
 std::string ErrorOf(Action&& action) {
   try {
@@ -17,6 +17,8 @@ std::string ErrorOf(Action&& action) {
     return std::string("RangeError: ") + error.what();
   } catch (const db::ConversionError& error) {
     return std::string("ConversionError: ") + error.what();
+  } catch (const db::CodePageError& error) {
+    return std::string("CodePageError: ") + error.what();
   } catch (const db::DatasetError& error) {
     return std::string("DatasetError: ") + error.what();
   } catch (const db::ServerError& error) {
