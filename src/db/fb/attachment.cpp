@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "db/fb/client.h"
+
 namespace db::fb {
 namespace {
 
@@ -68,23 +70,27 @@ Attachment Attachment::Create(const std::string& database_name, const Login& log
 }
 
 void Attachment::Detach() {
-  attachment_->detach(&status_);
+  Status status;
+  attachment_->detach(&status);
   attachment_.Released();
 }
 
 void Attachment::DropDatabase() {
-  attachment_->dropDatabase(&status_);
+  Status status;
+  attachment_->dropDatabase(&status);
   attachment_.Released();
 }
 
 void Attachment::Ping() {
-  attachment_->ping(&status_);
+  Status status;
+  attachment_->ping(&status);
 }
 
 int Attachment::DatabaseDialect() {
+  Status status;
   const unsigned char items[] = {isc_info_db_sql_dialect, isc_info_end};
   unsigned char answer[16] = {};
-  attachment_->getInfo(&status_, sizeof items, items, sizeof answer, answer);
+  attachment_->getInfo(&status, sizeof items, items, sizeof answer, answer);
   if (answer[0] != isc_info_db_sql_dialect) return 1;  // servers before dialects: dialect 1
   const unsigned length = answer[1] | answer[2] << 8;
   int value = 0;
@@ -93,36 +99,39 @@ int Attachment::DatabaseDialect() {
 }
 
 Transaction Attachment::StartTransaction(const TransactionOptions& options) {
+  Status status;
   if (options.lock_timeout_seconds == 0) {
     // No parameter block: the server's default options.
-    return Transaction(attachment_->startTransaction(&status_, 0, nullptr));
+    return Transaction(attachment_->startTransaction(&status, 0, nullptr));
   }
   // The defaults spelled out, since a parameter block replaces all of them.
   const Owner<Firebird::IXpbBuilder> tpb(
-      Util()->getXpbBuilder(&status_, Firebird::IXpbBuilder::TPB, nullptr, 0));
-  tpb->insertTag(&status_, isc_tpb_concurrency);
-  tpb->insertTag(&status_, isc_tpb_write);
-  tpb->insertTag(&status_, isc_tpb_wait);
-  tpb->insertInt(&status_, isc_tpb_lock_timeout, static_cast<int>(options.lock_timeout_seconds));
-  return Transaction(attachment_->startTransaction(&status_, tpb->getBufferLength(&status_),
-                                                   tpb->getBuffer(&status_)));
+      Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+  tpb->insertTag(&status, isc_tpb_concurrency);
+  tpb->insertTag(&status, isc_tpb_write);
+  tpb->insertTag(&status, isc_tpb_wait);
+  tpb->insertInt(&status, isc_tpb_lock_timeout, static_cast<int>(options.lock_timeout_seconds));
+  return Transaction(attachment_->startTransaction(&status, tpb->getBufferLength(&status),
+                                                   tpb->getBuffer(&status)));
 }
 
 Statement Attachment::Prepare(Transaction& transaction, std::string_view sql, int dialect) {
+  Status status;
   return Statement(attachment_->prepare(
-      &status_, transaction.Get(), static_cast<unsigned>(sql.size()), sql.data(),
+      &status, transaction.Get(), static_cast<unsigned>(sql.size()), sql.data(),
       static_cast<unsigned>(dialect), Firebird::IStatement::PREPARE_PREFETCH_METADATA));
 }
 
 std::string Attachment::ReadBlob(Transaction& transaction, const unsigned char* blob_id) {
+  Status status;
   ISC_QUAD id;
   std::memcpy(&id, blob_id, sizeof id);
-  Owner<Firebird::IBlob> blob(attachment_->openBlob(&status_, transaction.Get(), &id, 0, nullptr));
+  Owner<Firebird::IBlob> blob(attachment_->openBlob(&status, transaction.Get(), &id, 0, nullptr));
   std::string bytes;
   char segment[16384];
   for (;;) {
     unsigned length = 0;
-    const int result = blob->getSegment(&status_, sizeof segment, segment, &length);
+    const int result = blob->getSegment(&status, sizeof segment, segment, &length);
     if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT) {
       break;
     }

@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "db/fb/client.h"
 #include "db/fb/owner.h"
 #include "db/fb/statement.h"
 #include "db/fb/transaction.h"
@@ -76,8 +75,9 @@ class Attachment {
  private:
   explicit Attachment(Firebird::IAttachment* attachment) : attachment_(attachment) {}
 
+  // Calls here are rare (not per row): each has a status of its own, so that the attachment can
+  // be asked, whether it answers say, while another thread works with its statements.
   Owner<Firebird::IAttachment> attachment_;
-  Status status_;
 };
 
 }  // namespace db::fb

@@ -1,18 +1,23 @@
 #include "db/fb/transaction.h"
 
+#include "db/fb/client.h"
+
 namespace db::fb {
 
 void Transaction::CommitRetaining() {
-  transaction_->commitRetaining(&status_);
+  Status status;
+  transaction_->commitRetaining(&status);
 }
 
 void Transaction::Commit() {
-  transaction_->commit(&status_);
+  Status status;
+  transaction_->commit(&status);
   transaction_.Released();
 }
 
 void Transaction::Rollback() {
-  transaction_->rollback(&status_);
+  Status status;
+  transaction_->rollback(&status);
   transaction_.Released();
 }
 

@@ -3,7 +3,6 @@
 
 #include <firebird/Interface.h>
 
-#include "db/fb/client.h"
 #include "db/fb/owner.h"
 
 namespace db::fb {
@@ -30,8 +29,8 @@ class Transaction {
   Firebird::ITransaction* Get() const { return transaction_.Get(); }
 
  private:
+  // A commit is rare (once per batch): each call has a status of its own.
   Owner<Firebird::ITransaction> transaction_;
-  Status status_;
 };
 
 }  // namespace db::fb
