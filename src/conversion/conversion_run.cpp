@@ -25,12 +25,11 @@ void ConversionRun::Execute() {
     db::Transaction& target_transaction = module_.IBTransaction2;
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
-    const PhaseResult products = RunPhase(module_, ProductPhase(), context);
-    UpdateProductSequence(module_, products.last_number, context);
-
     CityLookup cities(module_);
-    RunPhase(module_, CustomerPhase(cities), context);
-    RunPhase(module_, SupplierPhase(cities), context);
+    const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context);
+    UpdateProductSequence(module_, products.last_number, context);
+    RunPhase(module_, CustomerPhase(), cities, context);
+    RunPhase(module_, SupplierPhase(), cities, context);
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.

@@ -1,41 +1,11 @@
 #include "conversion/customer_phase.h"
 
-#include "funcoes/funcoes.h"
-
 namespace conversion {
 namespace {
 
 constexpr int kAddressLength = 40;
 
-void MapCustomer(RowContext& row, CityLookup& cities) {
-  db::Query& source = row.module.QryNorva;
-  db::Table& target = row.module.TblKesto;
-  const auto text = [&](const char* column) { return source.FieldByName(column).AsString(); };
-  const auto set_text = [&](const char* column, const std::u16string& value) {
-    target.FieldByName(column).SetAsString(value);
-  };
-
-  target.FieldByName("CODIGO").SetAsInteger(row.number);
-  set_text("CPF", TStr::FormatCPFCNPJ(text("CPF")));
-  set_text("CI", text("DOC_IDENTIDADE"));
-  set_text("CGC", TStr::FormatCPFCNPJ(text("CNPJ")));
-  set_text("INSCRICAO", text("INSC_ESTADUAL"));
-  set_text("NOME", TStr::UpperCase(text("RAZAO_SOCIAL_NOME")));
-  set_text("FANTASIA", TStr::UpperCase(text("NOME_FANTASIA")));
-  target.FieldByName("NIVEL").SetAsFloat(1.0);
-  target.FieldByName("PRACA").SetAsInteger(1);
-  set_text("ENDERECO", TStr::UpperCase(TStr::Cut(text("ENDERECO"), kAddressLength)));
-  set_text("CEP", TStr::UpperCase(text("CEP")));
-  set_text("PONTO_REFERENCIA", TStr::UpperCase(text("COMPL_ENDERECO")));
-  set_text("BAIRRO", TStr::UpperCase(text("NOME_BAIRRO")));
-  set_text("CIDADE", TStr::UpperCase(text("NOME_MUNICIPIO")));
-  set_text("UF", TStr::UpperCase(text("ID_ESTADO")));
-  cities.Assign("CIDADE_ASMAT");
-}
-
-}  // namespace
-
-Phase CustomerPhase(CityLookup& cities) {
+Phase MakeCustomerPhase() {
   return Phase{
       .name = "customers",
       .target_table = "ACADCLIE",
@@ -55,8 +25,33 @@ Phase CustomerPhase(CityLookup& cities) {
               u"Order By c1.RAZAO_SOCIAL_NOME",
           },
       .numbering_start = 1,
-      .map_row = [&cities](RowContext& row) { MapCustomer(row, cities); },
+      .source_key = {"ID_CLIENTE"},
+      .mapping = {{
+          Counter("CODIGO"),
+          Text("CPF", "CPF", {FormatCPFCNPJ()}),
+          Text("CI", "DOC_IDENTIDADE"),
+          Text("CGC", "CNPJ", {FormatCPFCNPJ()}),
+          Text("INSCRICAO", "INSC_ESTADUAL"),
+          Text("NOME", "RAZAO_SOCIAL_NOME", {UpperCase()}),
+          Text("FANTASIA", "NOME_FANTASIA", {UpperCase()}),
+          Constant("NIVEL", 1.0),
+          Constant("PRACA", 1),
+          Text("ENDERECO", "ENDERECO", {Cut(kAddressLength), UpperCase()}),
+          Text("CEP", "CEP", {UpperCase()}),
+          Text("PONTO_REFERENCIA", "COMPL_ENDERECO", {UpperCase()}),
+          Text("BAIRRO", "NOME_BAIRRO", {UpperCase()}),
+          Text("CIDADE", "NOME_MUNICIPIO", {UpperCase()}),
+          Text("UF", "ID_ESTADO", {UpperCase()}),
+          CityOf("CIDADE_ASMAT", "COD_IBGE"),
+      }},
   };
+}
+
+}  // namespace
+
+const Phase& CustomerPhase() {
+  static const Phase phase = MakeCustomerPhase();
+  return phase;
 }
 
 }  // namespace conversion

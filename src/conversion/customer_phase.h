@@ -2,12 +2,10 @@
 // customer per source customer and address, numbered from 2.
 #pragma once
 
-#include "conversion/city_lookup.h"
 #include "conversion/phase.h"
 
 namespace conversion {
 
-// `cities` must outlive the phase.
-Phase CustomerPhase(CityLookup& cities);
+const Phase& CustomerPhase();
 
 }  // namespace conversion

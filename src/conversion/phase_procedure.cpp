@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "conversion/dataset_row_view.h"
+#include "conversion/mapping_program.h"
 #include "funcoes/otr.h"
 
 namespace conversion {
@@ -44,7 +45,8 @@ void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& modu
 
 }  // namespace
 
-PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context) {
+PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
+                     RunContext& context) {
   const auto started = std::chrono::steady_clock::now();
   context.phase = phase.name;
   context.source_row = 0;
@@ -77,6 +79,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context
   source.First();
   DatasetRowView source_row(source);
   context.observer.SourceOpened(source_row);
+  MappingProgram mapping(phase.mapping, source, target, module.ADCKesto.Codepage(), cities);
 
   // 5. One target row per source row.
   int batch_counter = 0;
@@ -89,8 +92,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context
     ++number;
     context.observer.SourceRowRead(rows, source_row);
     target.Append();
-    RowContext row{module, number};
-    phase.map_row(row);
+    mapping.Run(number);
     target.Post();
     context.observer.TargetRowWritten(rows, target_row);
     ApplyBatchRule(batch_counter, rows, module, context);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "conversion/city_lookup.h"
+#include "conversion/data_module.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
 
@@ -15,6 +17,8 @@ struct PhaseResult {
   std::int32_t last_number = 0;  // the numbering counter after the loop
 };
 
-PhaseResult RunPhase(DataModule& module, const Phase& phase, RunContext& context);
+// `cities` serves the mapping's city lookups; it may be shared by the phases of one run.
+PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
+                     RunContext& context);
 
 }  // namespace conversion

@@ -1,62 +1,12 @@
 #include "conversion/product_phase.h"
 
-#include "funcoes/funcoes.h"
-
 namespace conversion {
 namespace {
 
 // Longest unit text kept; in practice no cut at all, the target column decides.
 constexpr int kUnitLength = 1000;
 
-void MapProduct(RowContext& row) {
-  db::Query& source = row.module.QryNorva;
-  db::Table& target = row.module.TblKesto;
-  const auto text = [&](const char* column) { return source.FieldByName(column).AsString(); };
-  const auto floating = [&](const char* column) { return source.FieldByName(column).AsFloat(); };
-  const auto set_text = [&](const char* column, const std::u16string& value) {
-    target.FieldByName(column).SetAsString(value);
-  };
-  const auto set_integer = [&](const char* column, std::int32_t value) {
-    target.FieldByName(column).SetAsInteger(value);
-  };
-  const auto set_float = [&](const char* column, double value) {
-    target.FieldByName(column).SetAsFloat(value);
-  };
-
-  set_integer("CODIGO", row.number);
-  set_integer("FORNECEDOR", source.FieldByName("ID_FABRICANTE_FORNECEDOR").AsInteger());
-  set_text("COD_BARRA", text("CODIGO_BARRAS"));
-  set_text("REFERENCIA", text("CODIGO_FABRICANTE"));
-  set_text("UNIDADE", TStr::StrDef(text("UNIDADE"), u"UND", kUnitLength));
-  set_text("UNIDADE_FRACAO", TStr::StrDef(text("UNIDADE"), u"UND", kUnitLength));
-  set_text("UNIDADE_TELA", TStr::StrDef(text("UNIDADE"), u"UND", kUnitLength));
-  set_float("FRACAO", 1.0);
-  set_integer("GRUPO", 1);
-  set_text("REFERENCIA5", text("CODIGO_NCM"));
-  set_text("NOME_ORIGINAL", text("DESCRICAO"));
-  set_text("NOME", text("DESCRICAO"));
-  set_text("NOME_RESUMIDO", TStr::Cut(text("DESCRICAO"), 30));
-  set_text("REFERENCIA2", TStr::Cut(text("COMPL_DESCRICAO_1"), 15));
-  set_text("REFERENCIA3", TStr::Cut(text("COMPL_DESCRICAO_2"), 15));
-  set_float("CUSTO_CONTABIL", floating("PRECO_CUSTO"));
-  set_float("CUSTO_REPOSICAO", floating("PRECO_CUSTO"));
-  set_float("VLR_CUSTO2", floating("PRECO_CUSTO"));
-  set_float("PRECO_COMPRA_1", floating("PRECO_COMPRA"));
-  set_float("PRECO_COMPRA_2", floating("PRECO_COMPRA"));
-  set_float("PRECO_COMPRA_3", floating("PRECO_COMPRA"));
-  set_float("PRECO_VEND", floating("PRECO_VENDA"));
-  set_float("PRECOVENDA_TELA", floating("PRECO_VENDA"));
-  set_float("PRECO_FRACAO", floating("PRECO_VENDA"));
-  set_integer("LABORATORIO", 1);
-  set_text("FRACIONAR_QUANTIDADE", u"S");
-  set_text("FLAG_OCULTAR", u"N");
-  set_text("TIPO_PRODUTO", u"P");
-  set_float("SALDO_ATU", floating("ESTOQUE_INTEIRO"));
-}
-
-}  // namespace
-
-Phase ProductPhase() {
+Phase MakeProductPhase() {
   return Phase{
       .name = "products",
       .target_table = "ACADPROD",
@@ -74,8 +24,46 @@ Phase ProductPhase() {
               u"Left Join PRODUTOS_ESTOQUES p4 On p4.ID_PRODUTO = p1.ID_PRODUTO",
           },
       .numbering_start = 0,
-      .map_row = MapProduct,
+      .source_key = {"ID_PRODUTO"},
+      .mapping = {{
+          Counter("CODIGO"),
+          Integer("FORNECEDOR", "ID_FABRICANTE_FORNECEDOR"),
+          Text("COD_BARRA", "CODIGO_BARRAS"),
+          Text("REFERENCIA", "CODIGO_FABRICANTE"),
+          Text("UNIDADE", "UNIDADE", {StrDef(u"UND", kUnitLength)}),
+          Text("UNIDADE_FRACAO", "UNIDADE", {StrDef(u"UND", kUnitLength)}),
+          Text("UNIDADE_TELA", "UNIDADE", {StrDef(u"UND", kUnitLength)}),
+          Constant("FRACAO", 1.0),
+          Constant("GRUPO", 1),
+          Text("REFERENCIA5", "CODIGO_NCM"),
+          Text("NOME_ORIGINAL", "DESCRICAO"),
+          Text("NOME", "DESCRICAO"),
+          Text("NOME_RESUMIDO", "DESCRICAO", {Cut(30)}),
+          Text("REFERENCIA2", "COMPL_DESCRICAO_1", {Cut(15)}),
+          Text("REFERENCIA3", "COMPL_DESCRICAO_2", {Cut(15)}),
+          Floating("CUSTO_CONTABIL", "PRECO_CUSTO"),
+          Floating("CUSTO_REPOSICAO", "PRECO_CUSTO"),
+          Floating("VLR_CUSTO2", "PRECO_CUSTO"),
+          Floating("PRECO_COMPRA_1", "PRECO_COMPRA"),
+          Floating("PRECO_COMPRA_2", "PRECO_COMPRA"),
+          Floating("PRECO_COMPRA_3", "PRECO_COMPRA"),
+          Floating("PRECO_VEND", "PRECO_VENDA"),
+          Floating("PRECOVENDA_TELA", "PRECO_VENDA"),
+          Floating("PRECO_FRACAO", "PRECO_VENDA"),
+          Constant("LABORATORIO", 1),
+          Constant("FRACIONAR_QUANTIDADE", u"S"),
+          Constant("FLAG_OCULTAR", u"N"),
+          Constant("TIPO_PRODUTO", u"P"),
+          Floating("SALDO_ATU", "ESTOQUE_INTEIRO"),
+      }},
   };
+}
+
+}  // namespace
+
+const Phase& ProductPhase() {
+  static const Phase phase = MakeProductPhase();
+  return phase;
 }
 
 void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context) {
@@ -83,8 +71,8 @@ void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunCont
   db::Query& query = module.QryKesto;
   query.Close();
   query.SQL().Clear();
-  query.SQL().Add(u"UPDATE ACADMEST SET MST_PROX=:MST_PROX WHERE MST_CADS=:MST_CADS");
-  query.ParamByName("MST_CADS").SetAsString(u"PRD");
+  query.SQL().Add(kSequenceUpdate);
+  query.ParamByName("MST_CADS").SetAsString(kProductSequenceRegister);
   query.ParamByName("MST_PROX").SetAsInteger(last_number);
   query.ExecSQL();
   if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();

@@ -4,12 +4,18 @@
 
 #include <cstdint>
 
+#include "conversion/data_module.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
 
 namespace conversion {
 
-Phase ProductPhase();
+const Phase& ProductPhase();
+
+// The product sequence update: its statement, and the ACADMEST register it sets.
+inline constexpr const char16_t* kSequenceUpdate =
+    u"UPDATE ACADMEST SET MST_PROX=:MST_PROX WHERE MST_CADS=:MST_CADS";
+inline constexpr const char16_t* kProductSequenceRegister = u"PRD";
 
 // Sets MST_PROX of the ACADMEST register "PRD" to `last_number` and commits. A target without that
 // register is left as it is.

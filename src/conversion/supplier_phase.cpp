@@ -1,46 +1,9 @@
 #include "conversion/supplier_phase.h"
 
-#include "funcoes/funcoes.h"
-
 namespace conversion {
 namespace {
 
-void MapSupplier(RowContext& row, CityLookup& cities) {
-  db::Query& source = row.module.QryNorva;
-  db::Table& target = row.module.TblKesto;
-  const auto text = [&](const char* column) { return source.FieldByName(column).AsString(); };
-  const auto set_text = [&](const char* column, const std::u16string& value) {
-    target.FieldByName(column).SetAsString(value);
-  };
-
-  target.FieldByName("CODIGO").SetAsInteger(
-      source.FieldByName("ID_FABRICANTE_FORNECEDOR").AsInteger());
-  // Only the columns of the branch taken are looked up: a table without the other branch's
-  // columns converts until the first row that needs them.
-  if (TStr::UpperCase(text("PESSOA_FISICA_JURIDICA")) == u"J") {
-    set_text("CGC", TStr::FormatCPFCNPJ(text("CNPJ_CPF")));
-    set_text("INSCRICAO", text("INSCRICAO_ESTADUAL_RG"));
-  } else {
-    set_text("CPF", TStr::FormatCPFCNPJ(text("CNPJ_CPF")));
-    set_text("RG", text("INSCRICAO_ESTADUAL_RG"));
-  }
-  set_text("RAZAO_SOCIAL", TStr::UpperCase(TStr::Cut(text("RAZAO_SOCIAL_NOME"), 40)));
-  set_text("NOME", TStr::UpperCase(TStr::Cut(text("NOME_FANTASIA"), 30)));
-  set_text("REPRESENTANTE", TStr::UpperCase(text("NOME_CONTATO")));
-  set_text("FONE", TStr::UpperCase(text("TELEFONE_1")));
-  set_text("FAX", TStr::UpperCase(text("TELEFONE_2")));
-  set_text("ENDERECO", TStr::UpperCase(TStr::Cut(text("ENDERECO"), 40)));
-  set_text("NUMERO", TStr::UpperCase(text("NUMERO")));
-  set_text("CEP", TStr::UpperCase(text("CEP")));
-  set_text("BAIRRO", TStr::UpperCase(text("NOME_BAIRRO")));
-  set_text("CIDADE", TStr::UpperCase(text("NOME_MUNICIPIO")));
-  set_text("UF", TStr::UpperCase(text("ID_ESTADO")));
-  cities.Assign("COD_CIDADE");
-}
-
-}  // namespace
-
-Phase SupplierPhase(CityLookup& cities) {
+Phase MakeSupplierPhase() {
   return Phase{
       .name = "suppliers",
       .target_table = "ACADFORN",
@@ -58,8 +21,47 @@ Phase SupplierPhase(CityLookup& cities) {
               u"Left Join MUNICIPIOS m On m.ID_MUNICIPIO = b.ID_MUNICIPIO",
           },
       .numbering_start = std::nullopt,
-      .map_row = [&cities](RowContext& row) { MapSupplier(row, cities); },
+      .source_key = {"ID_FABRICANTE_FORNECEDOR"},
+      .mapping = {{
+          Integer("CODIGO", "ID_FABRICANTE_FORNECEDOR"),
+          Branch{
+              .test_column = "PESSOA_FISICA_JURIDICA",
+              .test_rules = {UpperCase()},
+              .equals = u"J",
+              .when_equal_label = "company",
+              .when_equal =
+                  {
+                      Text("CGC", "CNPJ_CPF", {FormatCPFCNPJ()}),
+                      Text("INSCRICAO", "INSCRICAO_ESTADUAL_RG"),
+                  },
+              .otherwise_label = "person",
+              .otherwise =
+                  {
+                      Text("CPF", "CNPJ_CPF", {FormatCPFCNPJ()}),
+                      Text("RG", "INSCRICAO_ESTADUAL_RG"),
+                  },
+          },
+          Text("RAZAO_SOCIAL", "RAZAO_SOCIAL_NOME", {Cut(40), UpperCase()}),
+          Text("NOME", "NOME_FANTASIA", {Cut(30), UpperCase()}),
+          Text("REPRESENTANTE", "NOME_CONTATO", {UpperCase()}),
+          Text("FONE", "TELEFONE_1", {UpperCase()}),
+          Text("FAX", "TELEFONE_2", {UpperCase()}),
+          Text("ENDERECO", "ENDERECO", {Cut(40), UpperCase()}),
+          Text("NUMERO", "NUMERO", {UpperCase()}),
+          Text("CEP", "CEP", {UpperCase()}),
+          Text("BAIRRO", "NOME_BAIRRO", {UpperCase()}),
+          Text("CIDADE", "NOME_MUNICIPIO", {UpperCase()}),
+          Text("UF", "ID_ESTADO", {UpperCase()}),
+          CityOf("COD_CIDADE", "COD_IBGE"),
+      }},
   };
+}
+
+}  // namespace
+
+const Phase& SupplierPhase() {
+  static const Phase phase = MakeSupplierPhase();
+  return phase;
 }
 
 }  // namespace conversion

@@ -2,12 +2,10 @@
 // source number, its documents placed by person type.
 #pragma once
 
-#include "conversion/city_lookup.h"
 #include "conversion/phase.h"
 
 namespace conversion {
 
-// `cities` must outlive the phase.
-Phase SupplierPhase(CityLookup& cities);
+const Phase& SupplierPhase();
 
 }  // namespace conversion

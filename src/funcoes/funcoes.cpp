@@ -159,6 +159,15 @@ std::u16string TStr::UpperCase(std::u16string_view sValue) {
   return result;
 }
 
+std::u16string TStr::UpperCase(std::u16string_view sValue, const CanStore& can_store) {
+  std::u16string result(sValue);
+  for (char16_t& c : result) {
+    const char16_t upper = UpperUnit(c);
+    if (upper != c && can_store(upper)) c = upper;
+  }
+  return result;
+}
+
 std::u16string TStr::Cut(std::u16string_view sValue, int iTamanho) {
   return std::u16string(sValue.substr(0, Clamp(iTamanho, sValue.size())));
 }
@@ -173,10 +182,24 @@ std::u16string TStr::SoNumero(std::u16string_view aValue, int iTamanho) {
   return digits;
 }
 
+namespace {
+
+// StrDef's choice of text, trimmed and cut; upper-casing keeps every length, so cutting first gives
+// the same text for less work.
+std::u16string ChosenAndCut(std::u16string_view sValue, std::u16string_view sDefaut, int iTamanho) {
+  const bool use_default = TStr::Trim(sValue).empty() || sValue.find(u"***") != sValue.npos;
+  return TStr::Cut(TStr::Trim(use_default ? sDefaut : sValue), iTamanho);
+}
+
+}  // namespace
+
 std::u16string TStr::StrDef(std::u16string_view sValue, std::u16string_view sDefaut, int iTamanho) {
-  const bool use_default = Trim(sValue).empty() || sValue.find(u"***") != sValue.npos;
-  // Upper-casing keeps every length, so cutting first gives the same text for less work.
-  return Trim(UpperCase(Cut(Trim(use_default ? sDefaut : sValue), iTamanho)));
+  return Trim(UpperCase(ChosenAndCut(sValue, sDefaut, iTamanho)));
+}
+
+std::u16string TStr::StrDef(std::u16string_view sValue, std::u16string_view sDefaut, int iTamanho,
+                            const CanStore& can_store) {
+  return Trim(UpperCase(ChosenAndCut(sValue, sDefaut, iTamanho), can_store));
 }
 
 std::u16string TStr::FormatCPFCNPJ(std::u16string_view sValue) {

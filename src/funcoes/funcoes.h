@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,19 @@ class TStr {
  public:
   TStr() = delete;
 
-  // Removes every code unit from 0 to 32 at both ends (blanks and control characters); other blanks,
-  // such as the no-break space, stay.
+  // Answers whether a code unit can be stored where the text goes (a target's code page).
+  using CanStore = std::function<bool(char16_t)>;
+
+  // Removes every code unit from 0 to 32 at both ends (blanks and control characters); other
+  // blanks, such as the no-break space, stay.
   static std::u16string Trim(std::u16string_view sValue);
   // One-to-one upper-casing per code unit: a-z and à-þ (but ÷) as Windows does, every other letter
   // by the Unicode simple upper-case mapping when that is a single BMP code unit; ß stays ß. The
   // length never changes.
   static std::u16string UpperCase(std::u16string_view sValue);
+  // The same, except that a letter whose capital `can_store` refuses stays as it is (µ, whose
+  // capital is Greek, in windows-1252), as ß does: upper-casing never makes a text unstorable.
+  static std::u16string UpperCase(std::u16string_view sValue, const CanStore& can_store);
   // The first iTamanho code units; iTamanho of 0 or below gives "".
   static std::u16string Cut(std::u16string_view sValue, int iTamanho);
   // The ASCII digits 0-9 of aValue in order, at most iTamanho of them.
@@ -25,13 +32,17 @@ class TStr {
   // iTamanho and trimmed again.
   static std::u16string StrDef(std::u16string_view sValue, std::u16string_view sDefaut,
                                int iTamanho);
+  // The same, upper-casing as UpperCase with `can_store` does.
+  static std::u16string StrDef(std::u16string_view sValue, std::u16string_view sDefaut,
+                               int iTamanho, const CanStore& can_store);
   // 14 digits: the CNPJ form 99.999.999/9999-99; 11 digits: the CPF form 999.999.999-99; any other
   // count: sValue trimmed.
   static std::u16string FormatCPFCNPJ(std::u16string_view sValue);
 
   // Text-to-integer conversion: leading blanks (code unit 32 only), at most one sign, then decimal
-  // digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and at most eight significant
-  // hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything else.
+  // digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and at most eight
+  // significant hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything
+  // else.
   static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue);
   static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault);
 

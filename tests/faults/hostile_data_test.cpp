@@ -101,12 +101,22 @@ TEST_F(HostileDataTest, HostileTextsArriveByteForByte) {
             (RowList{{u"CLI", u"2"}, {u"FOR", u"1"}, {u"PRD", Number(id)}}));
 }
 
-// The upper-casing rule turns µ into a letter windows-1252 has not got: the run ends naming it.
-TEST_F(HostileDataTest, UpperCaseOutsideTheCodePageEndsTheRun) {
-  CreateDatabases({u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, '5 µg')"});
-  EXPECT_EQ(Run(), "Character 'Μ' (U+039C) cannot be represented in code page windows-1252");
-  EXPECT_EQ(observer_.failure.phase, "customers");
-  EXPECT_EQ(observer_.failure.source_row, 1);
+// The capital of µ (Greek Μ) and of ƒ is not in windows-1252: upper-casing leaves those letters as
+// they are, rather than making a text the target cannot store; ÿ still becomes Ÿ, which it has.
+TEST_F(HostileDataTest, UpperCasingKeepsLettersWhoseCapitalTheCodePageLacks) {
+  CreateDatabases({
+      u"insert into PRODUTOS (ID_PRODUTO, UNIDADE) values (1, 'µg')",
+      u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME, NOME_FANTASIA) "
+      u"values (1, 'Farmácia 5µg Ltda', 'ƒ ÿ')",
+      u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR, RAZAO_SOCIAL_NOME) "
+      u"values (1, 'µ laboratório')",
+  });
+  ASSERT_EQ(Run(), "");
+  EXPECT_EQ(target_->Rows(u"select UNIDADE, UNIDADE_FRACAO, UNIDADE_TELA from ACADPROD"),
+            (RowList{{u"µG", u"µG", u"µG"}}));
+  EXPECT_EQ(target_->Rows(u"select NOME, FANTASIA from ACADCLIE where CODIGO = 2"),
+            (RowList{{u"FARMÁCIA 5µG LTDA", u"ƒ Ÿ"}}));
+  EXPECT_EQ(target_->Rows(u"select RAZAO_SOCIAL from ACADFORN"), (RowList{{u"µ LABORATÓRIO"}}));
 }
 
 // Every mapped text column with a source text of exactly its target column's length, then one code

@@ -92,6 +92,36 @@ TEST(TStrTest, UpperCaseOverTheWholeBmp) {
   for (std::size_t i = 0; i < every.size(); ++i) EXPECT_EQ(twice[i], upper[i]) << i;
 }
 
+// With a test of what the target can store, a letter keeps its case where its capital could not be
+// stored; the test is asked only about capitals that differ from their letter.
+TEST(TStrTest, UpperCaseKeepsLettersWhoseCapitalCannotBeStored) {
+  // windows-1252's letters outside Latin-1 include Ÿ, Š, Ž, Œ, but neither Greek Μ nor Ƒ.
+  const TStr::CanStore windows_1252 = [](char16_t c) {
+    return c < 0x100 || c == 0x0178 || c == 0x0160 || c == 0x017D || c == 0x0152;
+  };
+  const TStr::CanStore nothing = [](char16_t) { return false; };
+  struct Case {
+    std::u16string sValue;
+    const TStr::CanStore& can_store;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"Farmácia 5µg Ltda", windows_1252, u"FARMÁCIA 5µG LTDA"},
+      {u"ƒ µ", windows_1252, u"ƒ µ"},
+      {u"ÿ š ž œ", windows_1252, u"\u0178 \u0160 \u017D \u0152"},
+      {u"straße", windows_1252, u"STRAßE"},
+      {u"ação é ü ñ xyz", windows_1252, u"AÇÃO É Ü Ñ XYZ"},
+      {u"αβγ", windows_1252, u"αβγ"},
+      {u"abc ç µ", nothing, u"abc ç µ"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TStr::UpperCase(c.sValue, c.can_store), c.expected) << Show(c.sValue);
+  }
+  EXPECT_EQ(TStr::StrDef(u" µg ", u"UND", 1000, windows_1252), u"µG");
+  EXPECT_EQ(TStr::StrDef(u"", u"µnd", 2, windows_1252), u"µN");
+  EXPECT_EQ(TStr::StrDef(u"ab cd", u"UND", 3, windows_1252), u"AB");
+}
+
 TEST(TStrTest, Cut) {
   struct Case {
     std::u16string sValue;
