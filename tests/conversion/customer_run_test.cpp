@@ -12,6 +12,25 @@ using Rows = RowList;
 
 class CustomerRunTest : public ConversionTest {};
 
+// One customer per code, in the order of the codes, each in a municipality of its own whose
+// COD_IBGE is that SQL literal.
+std::vector<std::u16string> CustomersInCities(const std::vector<const char16_t*>& codes) {
+  std::vector<std::u16string> source;
+  int id = 0;
+  for (const char16_t* code : codes) {
+    const std::u16string n = TStr::FromUtf8(std::to_string(++id));
+    source.push_back(u"insert into MUNICIPIOS values (" + n + u", 'M', 'SP', " + code + u")");
+    source.push_back(u"insert into BAIRROS values (" + n + u", 'B', " + n + u")");
+    // Names in the order of the codes.
+    source.push_back(u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (" + n +
+                     u", 'C" + (id < 10 ? u"0" : u"") + n + u"')");
+    source.push_back(
+        u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (" + n +
+        u", " + n + u", " + n + u")");
+  }
+  return source;
+}
+
 TEST_F(CustomerRunTest, KeepsSurvivorsAndAppendsCustomersInNameOrder) {
   CreateDatabases(
       {
@@ -84,27 +103,19 @@ TEST_F(CustomerRunTest, ConvertsIbgeCodesBeforeTheCityLookup) {
       {u"'+5'", u"105"},      {u"'2147483648'", u"0"}, {u"'$100000010'", u"0"},
       {u"null", u"0"},        {u"''", u"0"},           {u"'abc'", u"0"},
   };
-  std::vector<std::u16string> source;
+  std::vector<const char16_t*> codes;
   Rows expected;
-  int id = 0;
   for (const auto& test : cases) {
-    const std::u16string n = TStr::FromUtf8(std::to_string(++id));
-    source.push_back(u"insert into MUNICIPIOS values (" + n + u", 'M', 'SP', " + test.code + u")");
-    source.push_back(u"insert into BAIRROS values (" + n + u", 'B', " + n + u")");
-    // Names in the order of the cases.
-    source.push_back(u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (" + n +
-                     u", 'C" + (id < 10 ? u"0" : u"") + n + u"')");
-    source.push_back(
-        u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (" + n +
-        u", " + n + u", " + n + u")");
+    codes.push_back(test.code);
     expected.push_back({test.code, test.city});
   }
-  CreateDatabases(source, {
-                              u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)",
-                              u"insert into CIDADE values (103, 'DEZESSEIS', 'XX', 16)",
-                              u"insert into CIDADE values (104, 'MENOS CINCO', 'XX', -5)",
-                              u"insert into CIDADE values (105, 'CINCO', 'XX', 5)",
-                          });
+  CreateDatabases(CustomersInCities(codes),
+                  {
+                      u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)",
+                      u"insert into CIDADE values (103, 'DEZESSEIS', 'XX', 16)",
+                      u"insert into CIDADE values (104, 'MENOS CINCO', 'XX', -5)",
+                      u"insert into CIDADE values (105, 'CINCO', 'XX', 5)",
+                  });
   ASSERT_EQ(Run(), "");
 
   const Rows cities = target_->Rows(
@@ -131,6 +142,68 @@ TEST_F(CustomerRunTest, NumericIbgeColumnsReadAsTheirDigits) {
         {u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)"});
     ASSERT_EQ(Run(), "");
     EXPECT_EQ(target_->Rows(u"select CIDADE_ASMAT from ACADCLIE where CODIGO = 2"), Rows{{u"100"}});
+  }
+}
+
+// The lookup answers as "Select CODIGO From CIDADE Where COD_CID_IBGE =:COD_CID_IBG" does, whether
+// or not CIDADE has an index on the code and whatever the code column's type: the first row of a
+// code in the server's order (the row inserted first, not the lowest CODIGO), none for a NULL code,
+// and for a text column the server's text comparison ('0016' is not 16, '16 ' is).
+TEST_F(CustomerRunTest, CityLookupAnswersAsTheQueryWhateverTheCodeColumn) {
+  const std::vector<std::u16string> cities = {
+      u"insert into CIDADE values (101, 'PRIMEIRA', 'SP', '3550308')",
+      u"insert into CIDADE values (100, 'SEGUNDA', 'SP', '3550308')",
+      u"insert into CIDADE values (103, 'ZEROS', 'XX', '0016')",
+      u"insert into CIDADE values (104, 'BRANCO', 'XX', '16 ')",
+      u"insert into CIDADE values (105, 'SEM CODIGO', 'XX', null)",
+      u"insert into CIDADE values (107, 'ZERO', 'XX', '0')",
+      u"insert into CIDADE values (108, 'NEGATIVO', 'XX', '-5')",
+  };
+  const struct {
+    const char16_t* code;
+    const char16_t* as_number;  // CIDADE_ASMAT when COD_CID_IBGE is a number column
+    const char16_t* as_text;    // when it is a text column
+  } cases[] = {
+      // The first code is asked through the query itself, the others may come from what the
+      // lookup read of CIDADE.
+      {u"'5'", u"0", u"0"},       {u"'3550308'", u"101", u"101"}, {u"'16'", u"103", u"104"},
+      {u"'abc'", u"107", u"107"}, {u"null", u"107", u"107"},      {u"'-5'", u"108", u"108"},
+  };
+  const struct {
+    const char* name;
+    std::vector<std::u16string> schema;
+    bool text;
+  } columns[] = {
+      {"integer with index", {}, false},
+      {"integer without index", {u"drop index IX_CIDADE_IBGE"}, false},
+      {"bigint",
+       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
+                          "COD_CID_IBGE bigint")},
+       false},
+      {"double precision",
+       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
+                          "COD_CID_IBGE double precision")},
+       false},
+      {"varchar",
+       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
+                          "COD_CID_IBGE varchar(10)")},
+       true},
+  };
+  std::vector<const char16_t*> codes;
+  for (const auto& test : cases) codes.push_back(test.code);
+  for (const auto& column : columns) {
+    SCOPED_TRACE(column.name);
+    std::vector<std::u16string> target = column.schema;
+    target.insert(target.end(), cities.begin(), cities.end());
+    CreateDatabases(CustomersInCities(codes), target);
+    ASSERT_EQ(Run(), "");
+    const Rows found =
+        target_->Rows(u"select CIDADE_ASMAT from ACADCLIE where CODIGO > 1 order by CODIGO");
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      EXPECT_EQ(found[i][0], column.text ? cases[i].as_text : cases[i].as_number)
+          << TStr::ToUtf8(cases[i].code);
+    }
   }
 }
 
