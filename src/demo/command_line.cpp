@@ -8,8 +8,11 @@ const char* const kUsage =
     "usage: norva2kesto-demo-data --source FILE --target FILE [--products N] [--customers N]\n"
     "                             [--suppliers N] [--cities N] [--seed S]\n"
     "                             [--replace | --keep-existing]\n"
+    "                             [--no-city-code-index] [--keyless-customers]\n"
     "Creates a Norva source database (dialect 1) and a Kesto target database (dialect 3) filled\n"
     "with sample data. Defaults: 300 products, 120 customers, 40 suppliers, 5600 cities, seed 1.\n"
+    "--no-city-code-index leaves CIDADE without its index on COD_CID_IBGE, --keyless-customers\n"
+    "ACADCLIE without its primary key, as a real target may be.\n"
     "An existing file is an error, unless --replace (overwrite it) or --keep-existing (keep it "
     "and\n"
     "create only what is missing) is given.\n";
@@ -57,6 +60,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (option == "--keep-existing") {
       keep = true;
+      continue;
+    }
+    if (option == "--no-city-code-index") {
+      line.target_shape.city_code_index = false;
+      continue;
+    }
+    if (option == "--keyless-customers") {
+      line.target_shape.customer_primary_key = false;
       continue;
     }
     if (i + 1 == arguments.size())

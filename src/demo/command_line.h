@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/demo_data.h"
+#include "demo/schemas.h"
 
 namespace demo {
 
@@ -19,6 +20,7 @@ struct CommandLine {
   std::string source;
   std::string target;
   NorvaSizes sizes;
+  KestoShape target_shape;
   std::uint64_t seed = 1;
   Existing existing = Existing::kRefuse;
   bool help = false;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "demo/schemas.h"
+
 namespace demo {
 
 // Receives one line of progress at a time ("PRODUTOS: 20000 rows").
@@ -38,10 +40,11 @@ void CreateNorva(const std::string& path, const NorvaSizes& sizes, std::uint64_t
                  const Progress& progress = {});
 
 // Creates the target database at `path` (dialect 3, default character set WIN1252) with the Kesto
-// schema: the registers of ACADMEST, customer 1, a few stale rows for the run to clear, and the
-// CIDADE rows of the same `cities` municipalities as CreateNorva (same seed), numbered in the
-// target's own order; a few codes have no CIDADE row. The file must not exist. Throws db::Error.
+// schema, less what `shape` leaves out: the registers of ACADMEST, customer 1, a few stale rows
+// for the run to clear, and the CIDADE rows of the same `cities` municipalities as CreateNorva
+// (same seed), numbered in the target's own order; a few codes have no CIDADE row. The file must
+// not exist. Throws db::Error.
 void CreateKesto(const std::string& path, int cities, std::uint64_t seed,
-                 const Progress& progress = {});
+                 const KestoShape& shape = {}, const Progress& progress = {});
 
 }  // namespace demo

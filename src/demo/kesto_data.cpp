@@ -58,11 +58,11 @@ void WriteStaleRows(db::Database& database, db::Transaction& transaction) {
 
 }  // namespace
 
-void CreateKesto(const std::string& path, int cities, std::uint64_t seed,
+void CreateKesto(const std::string& path, int cities, std::uint64_t seed, const KestoShape& shape,
                  const Progress& progress) {
   db::Database database("ADCKesto");
   db::Transaction transaction("IBTransaction2", database);
-  CreateWithSchema(database, transaction, path, 3, KestoSchema());
+  CreateWithSchema(database, transaction, path, 3, KestoSchema(shape));
 
   transaction.StartTransaction();
   WriteCities(database, transaction, cities, seed, progress);

@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
         path == line.source
             ? CreateFile(path, "source",
                          [&] { demo::CreateNorva(path, line.sizes, line.seed, progress); })
-            : CreateFile(path, "target",
-                         [&] { demo::CreateKesto(path, line.sizes.cities, line.seed, progress); });
+            : CreateFile(path, "target", [&] {
+                demo::CreateKesto(path, line.sizes.cities, line.seed, line.target_shape, progress);
+              });
     if (!created) return kExitFailed;
   }
   return 0;

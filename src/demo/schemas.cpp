@@ -6,6 +6,8 @@ namespace demo {
 // afterwards without a character set of its own takes it.
 constexpr const char* kDefaultCharacterSet = "alter database set default character set WIN1252";
 
+constexpr const char* kCityCodeIndex = "create index IX_CIDADE_IBGE on CIDADE (COD_CID_IBGE)";
+
 const std::vector<std::string>& NorvaSchema() {
   static const std::vector<std::string> statements = {
       kDefaultCharacterSet,
@@ -93,7 +95,7 @@ const std::vector<std::string>& KestoSchema() {
            NOME varchar(40),
            UF char(2),
            COD_CID_IBGE integer))",
-      "create index IX_CIDADE_IBGE on CIDADE (COD_CID_IBGE)",
+      kCityCodeIndex,
       R"(create table ACADPROD (
            CODIGO integer not null primary key,
            FORNECEDOR integer,
@@ -198,6 +200,19 @@ const std::vector<std::string>& KestoSchema() {
       "insert into ACADCLIE (CODIGO, NOME, FANTASIA, NIVEL, PRACA) "
       "values (1, 'CONSUMIDOR FINAL', 'CONSUMIDOR FINAL', 1, 1)",
   };
+  return statements;
+}
+
+std::vector<std::string> KestoSchema(const KestoShape& shape) {
+  std::vector<std::string> statements = KestoSchema();
+  if (!shape.city_code_index) std::erase(statements, kCityCodeIndex);
+  if (!shape.customer_primary_key) {
+    for (std::string& statement : statements) {
+      if (!statement.starts_with("create table ACADCLIE (")) continue;
+      const std::string_view key = " primary key";
+      statement.erase(statement.find(key), key.size());
+    }
+  }
   return statements;
 }
 

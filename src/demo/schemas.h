@@ -12,4 +12,12 @@ const std::vector<std::string>& NorvaSchema();
 // Dialect 3, character set WIN1252; includes ACADMEST's registers, customer 1 and no cities.
 const std::vector<std::string>& KestoSchema();
 
+// What a real Kesto database may lack that the demo schema has.
+struct KestoShape {
+  bool city_code_index = true;       // IX_CIDADE_IBGE, CIDADE's index on COD_CID_IBGE
+  bool customer_primary_key = true;  // ACADCLIE's primary key on CODIGO
+};
+// KestoSchema() without what `shape` leaves out.
+std::vector<std::string> KestoSchema(const KestoShape& shape);
+
 }  // namespace demo

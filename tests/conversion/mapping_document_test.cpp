@@ -1,10 +1,10 @@
 // The committed mapping document says what the mapping tables do: it is regenerated from them.
+#include "conversion/mapping_document.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-
-#include "conversion/mapping_document.h"
 
 namespace {
 
