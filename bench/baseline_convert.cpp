@@ -5,7 +5,8 @@
 //
 // usage: baseline-convert --source FILE --target FILE [--user NAME] [--phases LIST]
 // LIST is "products" (the default) or "all" (products, customers, suppliers). Prints one line per
-// phase: "<phase>: <rows> rows".
+// phase: "<phase>: <rows> rows, <seconds> s".
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -44,8 +45,15 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
   return list.size() % 2 == 0 && !arguments.source.empty() && !arguments.target.empty();
 }
 
-void Report(const char* phase, const baseline::PhaseResult& result) {
-  std::printf("%s: %lld rows\n", phase, result.rows);
+// Runs `phase` (and what it needs first, such as its city map) and reports its rows and seconds.
+template <typename RunPhase>
+baseline::PhaseResult Timed(const char* phase, RunPhase run) {
+  const auto started = std::chrono::steady_clock::now();
+  const baseline::PhaseResult result = run();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%s: %lld rows, %.2f s\n", phase, result.rows, seconds);
+  return result;
 }
 
 void Convert(baseline::Client& client, const Arguments& arguments) {
@@ -57,19 +65,24 @@ void Convert(baseline::Client& client, const Arguments& arguments) {
   baseline::Transaction target_transaction(client, target);
   baseline::Databases databases{client, source, source_transaction, target, target_transaction};
 
-  baseline::PhaseDefinition products = baseline::ProductPhase();
-  const baseline::PhaseResult product_result = baseline::RunPhase(databases, products);
-  baseline::UpdateSequence(databases, "PRD", product_result.last_number);
-  Report("products", product_result);
+  Timed("products", [&] {
+    baseline::PhaseDefinition products = baseline::ProductPhase();
+    const baseline::PhaseResult result = baseline::RunPhase(databases, products);
+    baseline::UpdateSequence(databases, "PRD", result.last_number);
+    return result;
+  });
 
   if (arguments.all_phases) {
-    const baseline::CityMap customer_cities = baseline::LoadCities(databases);
-    baseline::PhaseDefinition customers = baseline::CustomerPhase(customer_cities);
-    Report("customers", baseline::RunPhase(databases, customers));
-
-    const baseline::CityMap supplier_cities = baseline::LoadCities(databases);
-    baseline::PhaseDefinition suppliers = baseline::SupplierPhase(supplier_cities);
-    Report("suppliers", baseline::RunPhase(databases, suppliers));
+    Timed("customers", [&] {
+      const baseline::CityMap cities = baseline::LoadCities(databases);
+      baseline::PhaseDefinition customers = baseline::CustomerPhase(cities);
+      return baseline::RunPhase(databases, customers);
+    });
+    Timed("suppliers", [&] {
+      const baseline::CityMap cities = baseline::LoadCities(databases);
+      baseline::PhaseDefinition suppliers = baseline::SupplierPhase(cities);
+      return baseline::RunPhase(databases, suppliers);
+    });
   }
   target_transaction.Commit();
   source_transaction.Commit();

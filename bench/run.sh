@@ -6,6 +6,10 @@
 #
 #   bench/run.sh          products only: 10k and 100k products
 #   bench/run.sh --full   every phase: N products, N/2 customers with addresses, N/20 suppliers
+#   --bare-target         (with either) a target as bare as a real Kesto database may be: CIDADE
+#                         without its index on COD_CID_IBGE, ACADCLIE without a primary key
+#
+# With --full, the seconds of each phase (as each tool reports them) are compared too.
 #
 # Environment: RUNS (default 3), SIZES (default "10000 100000"; the first and last are compared),
 # BUILD_DIR (default build). Generated databases are kept in $BUILD_DIR/bench-data and reused; delete
@@ -18,11 +22,15 @@ shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 full=false
-case "${1:-}" in
-  "") ;;
-  --full) full=true ;;
-  *) echo "usage: bench/run.sh [--full]" >&2; exit 2 ;;
-esac
+bare=false
+for option in "$@"; do
+  case "$option" in
+    --full) full=true ;;
+    --bare-target) bare=true ;;
+    *) echo "usage: bench/run.sh [--full] [--bare-target]" >&2; exit 2 ;;
+  esac
+done
+readonly phases=(products customers suppliers)
 runs=${RUNS:-3}
 read -r -a sizes <<<"${SIZES:-10000 100000}"
 build=${BUILD_DIR:-build}
@@ -51,12 +59,19 @@ prepare_data() {
     suppliers=$((products / 20))
   fi
   folder="$data/p${products}-c${customers}-s${suppliers}"
+  local shape=()
+  if $bare; then
+    folder+="-bare"
+    shape=(--no-city-code-index --keyless-customers)
+  fi
   "$generator" --source "$folder/norva.fdb" --target "$folder/kesto.kst" --products "$products" \
-    --customers "$customers" --suppliers "$suppliers" --cities 5600 --keep-existing >&2
+    --customers "$customers" --suppliers "$suppliers" --cities 5600 --keep-existing \
+    "${shape[@]}" >&2
   echo "$folder"
 }
 
-# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>".
+# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>"
+# and, with --full, the seconds of each phase.
 measure() {
   local tool=$1 folder=$2 target="$work/kesto.kst" start end
   mkdir -p "$work"
@@ -78,7 +93,18 @@ measure() {
   cpu=$(awk -F': ' '/(User|System) time/ {sum += $2} END {print sum}' "$work/time.txt")
   rows=$(count_rows "$target")
   awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" -v cpu="$cpu" \
-    'BEGIN {printf "%.3f %d %d %.2f\n", ns / 1e9, peak, rows, cpu}'
+    'BEGIN {printf "%.3f %d %d %.2f", ns / 1e9, peak, rows, cpu}'
+  if $full; then
+    local phase
+    for phase in "${phases[@]}"; do printf ' %s' "$(phase_seconds "$phase" "$work/out.txt")"; done
+  fi
+  echo
+}
+
+# The seconds a tool reported for a phase: the converter's summary line "<phase> <read> <written>
+# <defaulted> <seconds>", or the baseline's "<phase>: <rows> rows, <seconds> s".
+phase_seconds() {
+  awk -v phase="$1" '$1 == phase && NF == 5 {print $5} $1 == phase ":" {print $4}' "$2"
 }
 
 # Rows the run left in the tables it writes.
@@ -92,20 +118,25 @@ count_rows() {
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
-declare -A time_of peak_of cpu_of rows_of
+declare -A time_of peak_of cpu_of rows_of phase_of
 for size in "${sizes[@]}"; do
   folder=$(prepare_data "$size")
   declare -a times_converter=() times_baseline=() peaks_converter=() peaks_baseline=()
   declare -a cpus_converter=() cpus_baseline=()
+  declare -A phase_runs=()
   for ((run = 1; run <= runs; run++)); do
     # Alternate which tool goes first, so neither always finds the cache warmed by the other.
     order=(converter baseline)
     ((run % 2 == 0)) && order=(baseline converter)
     for tool in "${order[@]}"; do
       result=$(measure "$tool" "$folder")
-      read -r seconds peak rows cpu <<<"$result"
+      read -r seconds peak rows cpu phase_seconds_list <<<"$result"
       echo "size $size run $run $tool: ${seconds} s (CPU ${cpu} s), peak $((peak / 1024)) MiB," \
-        "$rows rows" >&2
+        "$rows rows${phase_seconds_list:+, phases $phase_seconds_list s}" >&2
+      if $full; then
+        read -r -a by_phase <<<"$phase_seconds_list"
+        for i in "${!phases[@]}"; do phase_runs[${phases[i]},$tool]+=" ${by_phase[i]}"; done
+      fi
       if [[ -n ${rows_of[$size]:-} && ${rows_of[$size]} != "$rows" ]]; then
         echo "row counts differ at size $size: ${rows_of[$size]} and $rows" >&2
         exit 1
@@ -128,10 +159,19 @@ for size in "${sizes[@]}"; do
   peak_of[$size,baseline]=$(median "${peaks_baseline[@]}")
   cpu_of[$size,converter]=$(median "${cpus_converter[@]}")
   cpu_of[$size,baseline]=$(median "${cpus_baseline[@]}")
+  if $full; then
+    for phase in "${phases[@]}"; do
+      for tool in converter baseline; do
+        read -r -a values <<<"${phase_runs[$phase,$tool]}"
+        phase_of[$size,$phase,$tool]=$(median "${values[@]}")
+      done
+    done
+  fi
 done
 
 mode="products"
 $full && mode="full run (products, customers, suppliers)"
+$bare && mode+=", bare target (no index on CIDADE.COD_CID_IBGE, keyless ACADCLIE)"
 echo
 echo "norva2kesto benchmark: $mode, $runs runs per tool and size, medians"
 printf '%-10s %-10s %10s %10s %12s %12s %10s\n' size tool rows seconds "rows/s" "peak MiB" "CPU s"
@@ -144,6 +184,13 @@ for size in "${sizes[@]}"; do
   done
   echo "           converter/baseline: time $(calc "${time_of[$size,converter]} / ${time_of[$size,baseline]}")," \
     "CPU $(calc "${cpu_of[$size,converter]} / ${cpu_of[$size,baseline]}")"
+  if $full; then
+    for phase in "${phases[@]}"; do
+      printf '           %-10s converter %6.2f s, baseline %6.2f s, ratio %s\n' "$phase" \
+        "${phase_of[$size,$phase,converter]}" "${phase_of[$size,$phase,baseline]}" \
+        "$(calc "${phase_of[$size,$phase,converter]} / ${phase_of[$size,$phase,baseline]}")"
+    done
+  fi
 done
 
 small=${sizes[0]}
