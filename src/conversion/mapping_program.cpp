@@ -43,6 +43,7 @@ void MappingProgram::Run(std::int32_t number, MappingFindings* findings) {
     }
     const ResolvedBranch& branch = std::get<ResolvedBranch>(step);
     const Branch& table = *branch.branch;
+    current_ = nullptr;
     const std::u16string test = ApplyRules(SourceField(branch.test, table.test_column).AsString(),
                                            table.test_rules, table.test_column, nullptr);
     for (const Resolved& resolved : test == table.equals ? branch.when_equal : branch.otherwise) {
@@ -53,6 +54,7 @@ void MappingProgram::Run(std::int32_t number, MappingFindings* findings) {
 
 void MappingProgram::Assign(const Resolved& step, std::int32_t number, MappingFindings* findings) {
   const Assignment& assignment = *step.assignment;
+  current_ = &assignment;
   const Value& value = assignment.value;
   switch (value.kind) {
     case Value::Kind::kSource: {

@@ -52,6 +52,10 @@ class MappingProgram {
   // or reported. Errors are those of reading and writing fields; the row is left as far as it got.
   void Run(std::int32_t number, MappingFindings* findings = nullptr);
 
+  // The assignment Run was making when it last threw (or last made): a failure can name its source
+  // and target column with it. nullptr before the first, and while a branch reads its test column.
+  const Assignment* CurrentAssignment() const { return current_; }
+
  private:
   struct Resolved {
     const Assignment* assignment;
@@ -78,6 +82,7 @@ class MappingProgram {
   CityLookup& cities_;
   TStr::CanStore can_store_;
   std::vector<std::variant<Resolved, ResolvedBranch>> steps_;
+  const Assignment* current_ = nullptr;
 };
 
 // "ID_PRODUTO=9": the key columns' names and values in the source's current row, for messages

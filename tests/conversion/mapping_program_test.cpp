@@ -57,11 +57,19 @@ class MappingProgramTest : public ConversionTest {
     for (std::int32_t number = 1; !module_.QryNorva.Eof(); module_.QryNorva.Next(), ++number) {
       findings.key = conversion::DescribeSourceKey(phase.source_key, module_.QryNorva);
       module_.TblKesto.Append();
-      program.Run(number, &findings);
+      try {
+        program.Run(number, &findings);
+      } catch (...) {
+        const conversion::Assignment* failed = program.CurrentAssignment();
+        failed_column_ = failed ? failed->target_column : "(test column)";
+        throw;
+      }
       module_.TblKesto.Cancel();
     }
     return findings.lines;
   }
+
+  std::string failed_column_;  // the target column of the assignment that threw
 };
 
 // Every column a table names is in its phase's select and in the demo target, so a check of a
@@ -154,7 +162,8 @@ TEST_F(MappingProgramTest, StrDefCutsAndBranchesInACustomTable) {
 }
 
 // A column missing from the source or the target fails only when a row first needs it, with the
-// message FieldByName gives; a branch not taken needs nothing.
+// message FieldByName gives, and the program tells which assignment failed; a branch not taken
+// needs nothing.
 TEST_F(MappingProgramTest, MissingColumnsFailAtTheirFirstUse) {
   CreateDatabases({u"insert into PRODUTOS (ID_PRODUTO, CODIGO_NCM) values (1, 'x')"});
   using namespace conversion;
@@ -162,13 +171,26 @@ TEST_F(MappingProgramTest, MissingColumnsFailAtTheirFirstUse) {
     const char* name;
     Mapping mapping;
     const char* error;
+    const char* failed_column;
   } cases[] = {
       {"target column",
        {{Constant("NAO_EXISTE", 1)}},
-       "DatasetError: TblKesto: Field 'NAO_EXISTE' not found"},
+       "DatasetError: TblKesto: Field 'NAO_EXISTE' not found",
+       "NAO_EXISTE"},
       {"source column",
-       {{Text("NOME", "NAO_EXISTE")}},
-       "DatasetError: QryNorva: Field 'NAO_EXISTE' not found"},
+       {{Constant("GRUPO", 1), Text("NOME", "NAO_EXISTE")}},
+       "DatasetError: QryNorva: Field 'NAO_EXISTE' not found",
+       "NOME"},
+      {"test column",
+       {{Constant("GRUPO", 1), Branch{.test_column = "NAO_EXISTE",
+                                      .test_rules = {},
+                                      .equals = u"x",
+                                      .when_equal_label = "x",
+                                      .when_equal = {},
+                                      .otherwise_label = "other",
+                                      .otherwise = {}}}},
+       "DatasetError: QryNorva: Field 'NAO_EXISTE' not found",
+       "(test column)"},
       {"branch not taken",
        {{Branch{.test_column = "CODIGO_NCM",
                 .test_rules = {},
@@ -177,6 +199,7 @@ TEST_F(MappingProgramTest, MissingColumnsFailAtTheirFirstUse) {
                 .when_equal = {Constant("TIPO_PRODUTO", u"X")},
                 .otherwise_label = "other",
                 .otherwise = {Constant("NAO_EXISTE", 1)}}}},
+       "",
        ""},
       {"branch taken",
        {{Branch{.test_column = "CODIGO_NCM",
@@ -186,13 +209,16 @@ TEST_F(MappingProgramTest, MissingColumnsFailAtTheirFirstUse) {
                 .when_equal = {Constant("NAO_EXISTE", 1)},
                 .otherwise_label = "other",
                 .otherwise = {}}}},
-       "DatasetError: TblKesto: Field 'NAO_EXISTE' not found"},
+       "DatasetError: TblKesto: Field 'NAO_EXISTE' not found",
+       "NAO_EXISTE"},
   };
   Open(ProductPhase());
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     module_.QryNorva.First();
+    failed_column_.clear();
     EXPECT_EQ(ErrorOf([&] { CheckEveryRow(ProductPhase(), test.mapping); }), test.error);
+    EXPECT_EQ(failed_column_, test.failed_column);
     module_.TblKesto.Cancel();
   }
 }
