@@ -20,11 +20,14 @@ void ReplaceStatement(db::Query& query, const std::vector<std::u16string>& lines
 }
 
 // Rows the source select will return, counted through a query of its own so QryNorva is not
-// disturbed. Costs one more pass over the source; only done when the observer asks for it.
+// disturbed. Costs one more pass over the source; only done when the observer asks for it. An
+// ordering line at the end is left out: it cannot change the count, and sorting cost the customer
+// select's count some 40 % of its time.
 long long CountSourceRows(DataModule& module, const Phase& phase) {
   db::Query count("QryNorva", module.ADCNorva, module.IBTransaction1);
   std::vector<std::u16string> lines{u"Select Count(*) From ("};
   lines.insert(lines.end(), phase.source_select.begin(), phase.source_select.end());
+  if (lines.back().starts_with(u"Order By ")) lines.pop_back();
   lines.push_back(u")");
   ReplaceStatement(count, lines);
   count.Open();

@@ -19,6 +19,8 @@ namespace testsupport {
 // What the run reports, recorded; `on_batch_committed` lets a test look at the target meanwhile.
 class RecordingObserver : public conversion::RunObserver {
  public:
+  bool WantsSourceRowCount() const override { return wants_source_row_count; }
+  void PhaseStarted(const conversion::PhaseInfo& phase) override { phases.push_back(phase); }
   void BatchCommitted(long long rows) override {
     if (on_batch_committed) on_batch_committed(rows);
   }
@@ -29,6 +31,8 @@ class RecordingObserver : public conversion::RunObserver {
     failure = failure_reported;
   }
 
+  bool wants_source_row_count = false;
+  std::vector<conversion::PhaseInfo> phases;
   std::function<void(long long)> on_batch_committed;
   std::vector<conversion::PhaseSummary> summaries;
   conversion::RunFailure failure;

@@ -4,6 +4,7 @@
 
 #include "conversion_fixture.h"
 #include "demo/schemas.h"
+#include "support/run_data.h"
 
 namespace testsupport {
 namespace {
@@ -142,6 +143,21 @@ TEST_F(CustomerRunTest, NumericIbgeColumnsReadAsTheirDigits) {
         {u"insert into CIDADE values (100, 'SAO PAULO', 'SP', 3550308)"});
     ASSERT_EQ(Run(), "");
     EXPECT_EQ(target_->Rows(u"select CIDADE_ASMAT from ACADCLIE where CODIGO = 2"), Rows{{u"100"}});
+  }
+}
+
+// When the observer asks, each phase first counts the rows its select will return (the customers'
+// without their ordering, which cannot change a count).
+TEST_F(CustomerRunTest, CountsTheRowsEachPhaseReads) {
+  observer_.wants_source_row_count = true;
+  CreateDatabases(WholeRunSource(5), WholeRunTarget());
+  ASSERT_EQ(Run(), "");
+  ASSERT_EQ(observer_.phases.size(), 3u);
+  ASSERT_EQ(observer_.summaries.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(observer_.phases[i].source_rows, observer_.summaries[i].rows_read)
+        << observer_.phases[i].name;
+    EXPECT_GT(observer_.phases[i].source_rows, 0) << observer_.phases[i].name;
   }
 }
 
