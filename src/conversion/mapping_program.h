@@ -2,6 +2,7 @@
 // assigns one target row from one source row, in the table's order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,8 @@ class MappingProgram {
   // open on the same statement and table.
   MappingProgram(const Mapping& mapping, db::Dataset& source, db::Dataset& target,
                  const db::CodePage& target_code_page, CityLookup& cities);
+  MappingProgram(const MappingProgram&) = delete;
+  MappingProgram& operator=(const MappingProgram&) = delete;
 
   // Assigns the target's current row (appended or being edited) from the source's current row, in
   // the mapping's order: each assignment reads its source, applies its rules, then writes its
@@ -80,6 +83,9 @@ class MappingProgram {
   db::Dataset& source_;
   db::Dataset& target_;
   CityLookup& cities_;
+  // The code page's answers for the code units below 256, where nearly every capital falls, asked
+  // once; others are asked as they come.
+  std::array<bool, 256> storable_below_256_{};
   TStr::CanStore can_store_;
   std::vector<std::variant<Resolved, ResolvedBranch>> steps_;
   const Assignment* current_ = nullptr;
