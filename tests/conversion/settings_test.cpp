@@ -96,6 +96,8 @@ TEST_F(SettingsTest, UnusableSettingsNameTheFileAndTheKey) {
        "[Connection] LockTimeout='abc' is not a number of seconds from 0 to 86400"},
       {valid + "[Connection]\nCodePage=klingon\n",
        "[Connection] CodePage='klingon' cannot be used"},
+      {valid + "[Connection]\nCodePage=utf-8\n", "[Connection] CodePage='utf-8' cannot be used"},
+      {valid + "[Connection]\nCodePage=\n", "[Connection] CodePage='' cannot be used"},
       {valid + "[Connection]\nsegredo123\n", "line 6 is neither a [section]"},
       {valid + "=sem chave\n", "line 5 is neither a [section]"},
       {std::string("\x7f"
