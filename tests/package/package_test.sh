@@ -67,7 +67,9 @@ for program in "$root"/usr/bin/*; do
 done
 unset LD_LIBRARY_PATH
 cli=$root/usr/bin/norva2kesto-cli
-"$cli" --version | grep -qF "$version" || fail "norva2kesto-cli --version does not say $version"
+for program in "$cli" "$root/usr/bin/norva2kesto"; do
+  "$program" --version | grep -qF "$version" || fail "$program --version does not say $version"
+done
 
 # The demo databases, owned by the unprivileged user in a folder of their own.
 demo=$work/demo
