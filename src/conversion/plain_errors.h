@@ -1,6 +1,6 @@
 // The operator's words for the server errors a run meets in the field and can do something about:
 // a lost connection, rows locked by another connection, a file another program holds open, a
-// read-only target.
+// read-only target, a lock folder of the embedded engine that the user may not use.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 #include "db/error.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace db {
@@ -13,6 +14,13 @@ ServerError::ServerError(std::string message, const ServerError& cause)
 
 bool ServerError::Has(std::intptr_t code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
+
+std::string EmbeddedLockFolder() {
+  const char* variable = std::getenv("FIREBIRD_LOCK");
+  std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp/firebird";
+  if (folder.back() != '/') folder += '/';
+  return folder;
 }
 
 }  // namespace db

@@ -63,8 +63,8 @@ class ServerError : public Error {
     // The database file may not be opened, or may only be read: the operating system refused it,
     // or the engine allows no read-write access (a read-only file or mount).
     kPermission,
-    // The embedded engine's lock folder (FIREBIRD_LOCK, /tmp/firebird by default), or a file in
-    // it, is not accessible to this user.
+    // The embedded engine's lock folder (EmbeddedLockFolder()), or a file in it, is not
+    // accessible to this user.
     kLockFolderNotAccessible,
     // The server did not accept the user name and password.
     kLoginRefused,
@@ -91,5 +91,9 @@ class ServerError : public Error {
   std::vector<std::intptr_t> codes_;
   Kind kind_;
 };
+
+// The folder where the embedded engine keeps its lock files, ending in '/': FIREBIRD_LOCK, else
+// /tmp/firebird, the folder the engine was built with.
+std::string EmbeddedLockFolder();
 
 }  // namespace db

@@ -100,7 +100,8 @@ convert_as_nobody --groups="$lock_gid" || { cat "$work/stderr" >&2; fail "the co
 status=0
 convert_as_nobody --clear-groups || status=$?
 ((status == 1)) || fail "without the group $lock_group the converter ended with $status, not 1"
-grep -qF "adduser" "$work/stderr" && ! grep -qF "operating system directive" "$work/stderr" || {
+grep -qF "sudo adduser nobody $lock_group" "$work/stderr" &&
+  ! grep -qF "operating system directive" "$work/stderr" || {
   cat "$work/stderr" >&2
   fail "without the group $lock_group the message does not say what to do"
 }

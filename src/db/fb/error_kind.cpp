@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -80,14 +79,6 @@ Reading Read(const std::intptr_t* item) {
   return reading;
 }
 
-// The embedded engine's lock folder: FIREBIRD_LOCK, else the folder the engine was built with.
-std::string LockFolder() {
-  const char* variable = std::getenv("FIREBIRD_LOCK");
-  std::string folder = variable != nullptr && *variable != '\0' ? variable : "/tmp/firebird";
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
-
 Kind Classify(const Reading& r) {
   if (r.Has({isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
              isc_conn_lost, isc_shutdown, isc_att_shutdown})) {
@@ -106,7 +97,7 @@ Kind Classify(const Reading& r) {
   const bool refused = r.OsError({EACCES, EPERM});
   if (refused && r.Has({isc_sys_request})) return Kind::kLockFolderNotAccessible;
   const std::string_view file = r.Argument(isc_io_error, 1);
-  if (refused && file.starts_with(LockFolder())) return Kind::kLockFolderNotAccessible;
+  if (refused && file.starts_with(EmbeddedLockFolder())) return Kind::kLockFolderNotAccessible;
   if (r.Has({isc_io_error}) && (refused || r.OsError({EROFS}))) return Kind::kPermission;
   // "no permission for read-write access to database X": a file or mount that is read-only.
   if (r.Has({isc_no_priv}) && r.Argument(isc_no_priv, 1) == "database") return Kind::kPermission;
