@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 
 #include <QCloseEvent>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <chrono>
 
 #include "app/message_box.h"
@@ -15,7 +15,14 @@ constexpr int kClientWidth = 912;
 constexpr int kClientHeight = 441;
 constexpr int kGridHeight = 185;
 constexpr QRect kButtonGeometry(328, 216, 75, 25);
+// The status line: beside the button, as high as it, to the right edge less a margin.
+constexpr int kMargin = 8;
+constexpr int kStatusLeft = 328 + 75 + kMargin;
+// The least client size: the lower grid starts below the button, and the status line keeps a
+// little room beside it.
+constexpr QSize kMinimumSize(kStatusLeft + 150, 216 + 25 + kGridHeight);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
+const QColor kGrayText(0xA0, 0xA0, 0xA0);
 
 // Rows each grid keeps while a run works, and how often the run hands them over.
 constexpr std::size_t kLiveRows = 1000;
@@ -34,7 +41,10 @@ QPalette FormPalette(QPalette palette) {
   palette.setColor(QPalette::Button, kBtnFace);
   for (const QPalette::ColorRole role :
        {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-    palette.setColor(role, Qt::black);
+    // Black where the control works; grey where it is disabled, so that a disabled button looks it.
+    palette.setColor(QPalette::Active, role, Qt::black);
+    palette.setColor(QPalette::Inactive, role, Qt::black);
+    palette.setColor(QPalette::Disabled, role, kGrayText);
   }
   return palette;
 }
@@ -45,18 +55,20 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
     : QWidget(parent),
       settings_source_(std::move(settings_source)),
       interaction_(this),
-      feed_(kLiveRows, kFeedInterval, [this](RowBatch source, RowBatch target) {
-        DsNorva->Take(std::move(source));
-        DsKesto->Take(std::move(target));
-      }) {
+      feed_(kLiveRows, kFeedInterval,
+            [this](RowBatch source, RowBatch target, const RunStatus& status) {
+              DsNorva->Take(std::move(source));
+              DsKesto->Take(std::move(target));
+              ShowStatus(status);
+            }) {
   setObjectName(QStringLiteral("Form1"));
   setFont(FormFont());
   setPalette(FormPalette(palette()));
 
   const GridModel::ErrorSink report = [this](std::exception_ptr error) { ReportLater(error); };
-  DsNorva = new GridModel(kLiveRows, report, this);
+  DsNorva = new GridModel(kLiveRows, data_, report, this);
   DsNorva->setObjectName(QStringLiteral("DsNorva"));
-  DsKesto = new GridModel(kLiveRows, report, this);
+  DsKesto = new GridModel(kLiveRows, data_, report, this);
   DsKesto->setObjectName(QStringLiteral("DsKesto"));
 
   DBGrid1 = new DbGrid(DsNorva, this);
@@ -69,9 +81,12 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
   BitBtn1->setAutoDefault(false);
   BitBtn1->setDefault(false);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  LblStatus = new StatusLine(this);
+  LblStatus->setObjectName(QStringLiteral("LblStatus"));
   setTabOrder(DBGrid1, DBGrid2);
   setTabOrder(DBGrid2, BitBtn1);
 
+  setMinimumSize(kMinimumSize);
   resize(kClientWidth, kClientHeight);
   DBGrid1->setFocus();
   try {
@@ -87,9 +102,7 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
 TForm1::~TForm1() {
   interaction_.Abandon();
   if (run_) run_->RequestStop();
-  if (worker_.joinable()) worker_.join();
-  DsNorva->StopBrowsing();
-  DsKesto->StopBrowsing();
+  // data_ goes first: it ends the run and the grids' changes still on their way.
 }
 
 void TForm1::BitBtn1Click() {
@@ -99,7 +112,7 @@ void TForm1::BitBtn1Click() {
     settings = settings_source_();
     crash::RegisterSecret(settings.password);
     setWindowTitle(WindowCaption(settings));
-    module_.Apply(settings);
+    conversion::CheckDatabaseNames(settings);  // applied on the data thread
   } catch (const conversion::SettingsError& error) {
     // The operator's to mend, not a program error: a plain box, and nothing was touched.
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
@@ -109,15 +122,20 @@ void TForm1::BitBtn1Click() {
     return;
   }
 
-  // From here until Finish only the run's thread touches the datasets.
-  DsNorva->StopBrowsing();
-  DsKesto->StopBrowsing();
+  // The run reconnects, which closes both datasets: the grids are empty until it opens them.
+  DsNorva->Clear();
+  DsKesto->Clear();
   BitBtn1->setEnabled(false);
+  DBGrid1->SetBusy(true);
+  DBGrid2->SetBusy(true);
+  feed_.Restart(QStringLiteral("connecting…"));
   run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_);
-  worker_ = std::thread([this] {
+  // After whatever the grids still have on the data thread.
+  data_.Post([this, settings, run = run_.get()] {
     std::exception_ptr error;
     try {
-      run_->Execute();
+      module_.Apply(settings);
+      run->Execute();
     } catch (...) {
       error = std::current_exception();
       crash::HandOverThrowStack(error);  // the report shows where the run failed
@@ -128,27 +146,47 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::Finish(std::exception_ptr error) {
-  worker_.join();
   run_.reset();
   BitBtn1->setEnabled(true);
+  DBGrid1->SetBusy(false);
+  DBGrid2->SetBusy(false);
   if (closing_) {
-    close();
-  } else if (error) {
-    // The window stays as the failure left it; the next press starts a new run from the start.
-    crash::HandleException(error);
+    if (exit_code_) {
+      QCoreApplication::exit(*exit_code_);
+    } else {
+      close();
+    }
   } else {
-    ShowDatasets();
+    // After a failure too: the grids show the datasets as the failure left them, and the next
+    // press starts a new run from the start.
+    ShowDatasets(error != nullptr);
+    if (error) crash::HandleException(error);
   }
   emit RunEnded();
 }
 
-void TForm1::ShowDatasets() {
-  try {
-    DsNorva->Browse(std::make_unique<RowCursor>(module_.QryNorva));
-    DsKesto->Browse(std::make_unique<TableCursor>(module_.TblKesto));
-  } catch (...) {
-    crash::HandleException(std::current_exception());
-  }
+void TForm1::ShowDatasets(bool quiet) {
+  conversion::DataModule& module = module_;
+  DsNorva->Browse(
+      [&module]() -> std::unique_ptr<RowCursor> {
+        if (!module.QryNorva.Active()) return nullptr;
+        return std::make_unique<RowCursor>(module.QryNorva);
+      },
+      quiet);
+  DsKesto->Browse(
+      [&module]() -> std::unique_ptr<RowCursor> {
+        db::Table& table = module.TblKesto;
+        if (!table.Active()) return nullptr;
+        table.Cancel();  // the row a failed run could not post
+        return std::make_unique<TableCursor>(table);
+      },
+      quiet);
+}
+
+void TForm1::ShowStatus(const RunStatus& status) {
+  LblStatus->SetText(status.Text());
+  // The question whether to stop has no object any more.
+  if (status.Ended() && stop_question_) stop_question_->done(QMessageBox::No);
 }
 
 void TForm1::ReportLater(std::exception_ptr error) {
@@ -156,6 +194,18 @@ void TForm1::ReportLater(std::exception_ptr error) {
   // commit the edit a second time.
   QMetaObject::invokeMethod(
       this, [error] { crash::HandleException(error); }, Qt::QueuedConnection);
+}
+
+void TForm1::StopAndQuit(int exit_code) {
+  exit_code_ = exit_code;
+  if (!Running()) {
+    QCoreApplication::exit(exit_code);
+    return;
+  }
+  closing_ = true;
+  interaction_.Abandon();
+  if (stop_question_) stop_question_->done(QMessageBox::No);
+  run_->RequestStop();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -175,16 +225,22 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::ConfirmStop() {
-  QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+  QMessageBox question(QMessageBox::Question, QStringLiteral("Confirmação"),
                        QStringLiteral("Uma conversão está em andamento.\n"
                                       "Interromper a conversão e fechar?"),
-                       QMessageBox::Yes | QMessageBox::No, this);
-  question.setDefaultButton(QMessageBox::No);
-  return question.exec() == QMessageBox::Yes;
+                       QMessageBox::NoButton, this);
+  QAbstractButton* yes = question.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+  question.setDefaultButton(question.addButton(QStringLiteral("&Não"), QMessageBox::NoRole));
+  FitTitle(question);
+  stop_question_ = &question;
+  question.exec();
+  return question.clickedButton() == yes;
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   DBGrid1->setGeometry(0, 0, width(), kGridHeight);
   DBGrid2->setGeometry(0, height() - kGridHeight, width(), kGridHeight);
+  LblStatus->setGeometry(kStatusLeft, kButtonGeometry.top(), width() - kStatusLeft - kMargin,
+                         kButtonGeometry.height());
 }

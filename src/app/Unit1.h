@@ -1,17 +1,21 @@
-// The main window: the two grids that follow a run and then show what it left open, and the one
-// button that starts a run.
+// The main window: the two grids that follow a run and then show what it left open, the one
+// button that starts a run, and between them the status line that says what the run is doing.
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <optional>
 
+#include "app/data_thread.h"
 #include "app/db_grid.h"
 #include "app/grid_model.h"
 #include "app/run_feed.h"
+#include "app/status_line.h"
 #include "app/window_interaction.h"
 #include "conversion/conversion_run.h"
 #include "conversion/data_module.h"
@@ -27,23 +31,33 @@ class TForm1 : public QWidget {
 
   // Nothing connects here: the window opens whether or not the databases exist.
   explicit TForm1(SettingsSource settings_source, QWidget* parent = nullptr);
-  // Stops a run that still works and waits for it; then the data-access objects are destroyed on
-  // this thread, committing the target's pending work (rollback when the commit fails).
+  // Stops a run that still works and waits for it and for the grids' changes still on their way;
+  // then the data-access objects are destroyed on this thread, committing the target's pending
+  // work (rollback when the commit fails).
   ~TForm1() override;
 
-  // The click handler of BitBtn1: starts one conversion run on a thread of its own and returns.
+  // The click handler of BitBtn1: starts one conversion run on the data thread and returns.
   // Nothing happens while a run works.
   void BitBtn1Click();
 
-  bool Running() const { return worker_.joinable(); }
+  // For a signal that asks the program to stop: a run stops at its next row boundary, no more
+  // boxes are shown, and once no run works every event loop is left with `exit_code`.
+  void StopAndQuit(int exit_code);
+
+  bool Running() const { return run_ != nullptr; }
+  // A stop was asked for (by closing or by a signal): the window goes once the run has ended.
+  bool Closing() const { return closing_; }
+  // Only while nothing works on the data thread.
   conversion::DataModule& Module() { return module_; }
 
-  // The window's components (data sources, grids, button), under the names the form gives them.
+  // The window's components (data sources, grids, button, status line), under the names the form
+  // gives them.
   GridModel* DsNorva = nullptr;
   GridModel* DsKesto = nullptr;
   DbGrid* DBGrid1 = nullptr;
   DbGrid* DBGrid2 = nullptr;
   QPushButton* BitBtn1 = nullptr;
+  StatusLine* LblStatus = nullptr;
 
  signals:
   // A run has ended and the window has dealt with its end (the grids show the datasets, or the
@@ -52,15 +66,17 @@ class TForm1 : public QWidget {
 
  protected:
   // Closing while a run works asks the operator; on confirmation the run is stopped at its next row
-  // boundary and the window closes once it has ended.
+  // boundary and the window closes once it has ended. When the run ends while the question is
+  // open, the question closes itself and the window stays.
   void closeEvent(QCloseEvent* event) override;
   // The grids keep their height and follow the width; the band between them takes the rest.
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Finish(std::exception_ptr error);
-  void ShowDatasets();
+  void ShowDatasets(bool quiet);
   bool ConfirmStop();
+  void ShowStatus(const RunStatus& status);
   void ReportLater(std::exception_ptr error);
 
   const SettingsSource settings_source_;
@@ -68,7 +84,10 @@ class TForm1 : public QWidget {
   conversion::DataModule module_;
   WindowInteraction interaction_;
   RunFeed feed_;
-  std::unique_ptr<conversion::ConversionRun> run_;
-  std::thread worker_;  // joinable while a run works
+  std::unique_ptr<conversion::ConversionRun> run_;  // set while a run works
   bool closing_ = false;
+  std::optional<int> exit_code_;  // set by StopAndQuit
+  QPointer<QMessageBox> stop_question_;
+  // Last: destroyed first, after its tasks have ended, while everything they use still exists.
+  DataThread data_;
 };

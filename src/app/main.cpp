@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/Unit1.h"
-#include "app/titles.h"
+#include "app/start_up.h"
 #include "conversion/settings.h"
 #include "crash/application.h"
 #include "crash/contact_settings.h"
@@ -19,14 +19,16 @@ int main(int argc, char** argv) {
     std::printf("norva2kesto %s\n", process::kVersion);
     return 0;
   }
+  // Before any thread starts, so that every thread leaves the signals to it.
+  process::StopSignals stop_signals = WindowStopSignals();
   crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});
   crash::Application application(argc, argv);
-  QGuiApplication::setApplicationDisplayName(
-      ApplicationTitle(QCoreApplication::applicationFilePath()));
+  SetApplicationTitle();
   // The window sets no icon of its own and so shows the application's.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/norva2kesto.xpm")));
 
   TForm1 Form1([] { return conversion::LoadSettings(conversion::SettingsFileInUse()); });
+  const auto watching = QuitOnStopSignals(stop_signals, Form1);
   Form1.show();
   return application.exec();
 }

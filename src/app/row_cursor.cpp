@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "crash/data_edit_error.h"
+#include "app/data_edit_error.h"
 #include "db/error.h"
 
 RowCursor::RowCursor(db::Dataset& dataset) : dataset_(dataset) {
@@ -63,6 +63,10 @@ void RowCursor::Remove(const std::string& /*key*/) {
   throw std::logic_error("the rows of a query are not deleted");
 }
 
+CursorRow RowCursor::Insert(const std::vector<std::pair<int, QString>>& /*values*/) {
+  throw std::logic_error("no rows are inserted into a query");
+}
+
 bool TableCursor::Editable(int column) const {
   const db::Field& field = table_.Fields(column);
   switch (field.DataType()) {
@@ -76,24 +80,41 @@ bool TableCursor::Editable(int column) const {
   }
 }
 
-QStringList TableCursor::Write(const std::string& key, int column, const QString& text) {
-  table_.Locate(key);
-  table_.Edit();
+void TableCursor::PostValues(const std::vector<std::pair<int, QString>>& values) {
   try {
     try {
-      table_.Fields(column).SetAsString(text.toStdU16String());
+      for (const auto& [column, text] : values) {
+        table_.Fields(column).SetAsString(text.toStdU16String());
+      }
+      table_.Post();
     } catch (const db::ConversionError& error) {
-      throw crash::DataEditError(error.what());
+      throw DataEditError(error.what());
     } catch (const db::RangeError& error) {
-      throw crash::DataEditError(error.what());
+      throw DataEditError(error.what());
+    } catch (const db::DatasetError& error) {
+      // In insert or edit state the post refuses only values: too long, or required and empty.
+      throw DataEditError(error.what());
     }
-    table_.Post();
   } catch (...) {
     table_.Cancel();
     throw;
   }
+}
+
+QStringList TableCursor::Write(const std::string& key, int column, const QString& text) {
+  table_.Locate(key);
+  table_.Edit();
+  PostValues({{column, text}});
   table_.Locate(key);  // as stored: computed columns and triggers have had their say
   return Current().values;
+}
+
+CursorRow TableCursor::Insert(const std::vector<std::pair<int, QString>>& values) {
+  table_.Append();
+  PostValues(values);
+  const std::string key = table_.RowKey();
+  table_.Locate(key);  // as stored
+  return Current();
 }
 
 void TableCursor::Remove(const std::string& key) {

@@ -1,12 +1,14 @@
 // Reads a dataset that a run left open, from its first row on and a few rows at a time, for a
 // grid between runs. A TableCursor also edits and deletes rows it has handed out, by their row
-// keys. Window thread only, and only while no run works on the dataset.
+// keys, and inserts rows. Only on the thread that owns the datasets (DataThread), and only while no
+// run works on them.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dataset.h"
@@ -40,6 +42,9 @@ class RowCursor {
   virtual QStringList Write(const std::string& key, int column, const QString& text);
   // Deletes the row with `key`.
   virtual void Remove(const std::string& key);
+  // Inserts a row with these values (column, text; the other columns NULL) and returns it as the
+  // database holds it, with its key. Only once every row has been handed out.
+  virtual CursorRow Insert(const std::vector<std::pair<int, QString>>& values);
 
  protected:
   // After a deletion the dataset's next unread row is current: it is copied now, to be handed out
@@ -65,14 +70,18 @@ class TableCursor final : public RowCursor {
   // Computed columns and those that take no text (BLOB, BOOLEAN, array) are not edited.
   bool Editable(int column) const override;
   bool Deletable() const override { return true; }
-  // A text that does not convert for the column, or a number outside its range, is refused with a
-  // crash::DataEditError; other errors of the post are passed on as they are. Either way the row
-  // stays as it was.
+  // A value the dataset refuses (a text that does not convert for the column or that the code page
+  // cannot store, a number outside its range, a text longer than its column, a required column
+  // left empty) is a DataEditError; other errors of the post are passed on as they are. Either way
+  // the table is left as it was.
   QStringList Write(const std::string& key, int column, const QString& text) override;
   void Remove(const std::string& key) override;
+  CursorRow Insert(const std::vector<std::pair<int, QString>>& values) override;
 
  private:
   std::string CurrentKey() const override { return table_.RowKey(); }
+  // Assigns and posts the row in insert or edit state; cancels it when that fails.
+  void PostValues(const std::vector<std::pair<int, QString>>& values);
 
   db::Table& table_;
 };

@@ -29,6 +29,44 @@ QStringList Values(const conversion::RowView& row) {
 RunFeed::RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver)
     : kept_rows_(kept_rows), interval_(interval), deliver_(std::move(deliver)) {}
 
+void RunFeed::Restart(const QString& first_step) {
+  std::lock_guard lock(mutex_);
+  status_ = RunStatus();
+  status_.Step(first_step);
+  phase_.clear();
+  phase_total_ = -1;
+  ScheduleLocked(std::chrono::milliseconds(0));
+}
+
+void RunFeed::PhaseStarted(const conversion::PhaseInfo& phase) {
+  {
+    std::lock_guard lock(mutex_);
+    phase_ = QString::fromStdString(phase.name);
+    phase_total_ = phase.source_rows;
+  }
+  Step(QStringLiteral("emptying %1…").arg(QString::fromStdString(phase.target_table)));
+}
+
+void RunFeed::TargetOpened(const conversion::RowView& columns) {
+  Opened(target_, columns);
+  Change([this](RunStatus& status) {
+    status.Step(QStringLiteral("reading %1 from the source…").arg(phase_));
+  });
+}
+
+void RunFeed::SourceOpened(const conversion::RowView& columns) {
+  Opened(source_, columns);
+  Change([this](RunStatus& status) { status.Rows(phase_, 0, phase_total_); });
+}
+
+void RunFeed::TargetRowWritten(long long row_number, const conversion::RowView& row) {
+  {
+    std::lock_guard lock(mutex_);
+    status_.Rows(phase_, row_number, phase_total_);
+  }
+  Add(target_, row);
+}
+
 void RunFeed::Opened(RowBatch& batch, const conversion::RowView& columns) {
   QStringList names = ColumnNames(columns);
   std::lock_guard lock(mutex_);
@@ -47,6 +85,12 @@ void RunFeed::Add(RowBatch& batch, const conversion::RowView& row) {
   const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - last_delivery_);
   ScheduleLocked(std::max(std::chrono::milliseconds(0), interval_ - since));
+}
+
+void RunFeed::Change(const std::function<void(RunStatus&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(status_);
+  ScheduleLocked(std::chrono::milliseconds(0));
 }
 
 void RunFeed::Flush() {
@@ -71,12 +115,14 @@ void RunFeed::ScheduleLocked(std::chrono::milliseconds wait) {
 void RunFeed::TakeAndDeliver() {
   RowBatch source;
   RowBatch target;
+  RunStatus status;
   {
     std::lock_guard lock(mutex_);
     source = std::exchange(source_, RowBatch{});
     target = std::exchange(target_, RowBatch{});
+    status = status_;
     scheduled_ = false;
     last_delivery_ = std::chrono::steady_clock::now();
   }
-  deliver_(std::move(source), std::move(target));
+  deliver_(std::move(source), std::move(target), status);
 }

@@ -1,9 +1,10 @@
-// The grids' share of a run that works on another thread. The run tells about each row it reads
-// and writes; the feed copies the row there and then, since a RowView reads the datasets, which
-// only the run's thread may touch. It keeps the newest rows per grid and hands them to the window
-// thread in batches: while rows flow, one delivery is scheduled at a time, at most one per
-// interval; when a batch is committed, a defaulting pass starts, a phase or the run ends, a
-// delivery is posted at once, so that it reaches the window before anything the run posts later.
+// The window's share of a run that works on another thread: the rows for the grids and the status
+// line. The run tells about each row it reads and writes; the feed copies the row there and then,
+// since a RowView reads the datasets, which only the run's thread may touch. It keeps the newest
+// rows per grid and hands them, with the status, to the window thread in batches: while rows flow,
+// one delivery is scheduled at a time, at most one per interval; when the status names a new step
+// (a batch committed, a table being emptied or filled, a phase or the run ending), a delivery is
+// posted at once, so that it reaches the window before anything the run posts later.
 #pragma once
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/run_status.h"
 #include "conversion/progress.h"
 
 // What one grid is handed.
@@ -29,23 +31,39 @@ struct RowBatch {
 class RunFeed final : public conversion::RunObserver {
  public:
   // `deliver` runs on the thread that creates the feed (the window thread), with the rows of the
-  // upper (source) and the lower (target) grid.
-  using Deliver = std::function<void(RowBatch source, RowBatch target)>;
+  // upper (source) and the lower (target) grid and the run's status.
+  using Deliver = std::function<void(RowBatch source, RowBatch target, const RunStatus& status)>;
   RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver);
 
-  void SourceOpened(const conversion::RowView& columns) override { Opened(source_, columns); }
-  void TargetOpened(const conversion::RowView& columns) override { Opened(target_, columns); }
+  // Before a run: the status starts again at `first_step`.
+  void Restart(const QString& first_step);
+
+  // The totals of the status line.
+  bool WantsSourceRowCount() const override { return true; }
+
+  void CountingStarted(const std::string& phase) override {
+    Step(QStringLiteral("counting %1…").arg(QString::fromStdString(phase)));
+  }
+  void PhaseStarted(const conversion::PhaseInfo& phase) override;
+  void TargetOpened(const conversion::RowView& columns) override;
+  void SourceOpened(const conversion::RowView& columns) override;
   void SourceRowRead(long long /*row_number*/, const conversion::RowView& row) override {
     Add(source_, row);
   }
-  void TargetRowWritten(long long /*row_number*/, const conversion::RowView& row) override {
-    Add(target_, row);
-  }
+  void TargetRowWritten(long long row_number, const conversion::RowView& row) override;
   void BatchCommitted(long long /*rows_committed*/) override { Flush(); }
-  void DefaultingStarted(const std::string& /*table*/) override { Flush(); }
-  void PhaseFinished(const conversion::PhaseSummary& /*summary*/) override { Flush(); }
-  void RunFinished() override { Flush(); }
-  void RunFailed(const conversion::RunFailure& /*failure*/) override { Flush(); }
+  void DefaultingStarted(const std::string& table) override {
+    Step(QStringLiteral("filling empty columns of %1…").arg(QString::fromStdString(table)));
+  }
+  void PhaseFinished(const conversion::PhaseSummary& summary) override {
+    Change([&](RunStatus& status) { status.PhaseFinished(summary); });
+  }
+  void RunFinished() override {
+    Change([](RunStatus& status) { status.Finished(); });
+  }
+  void RunFailed(const conversion::RunFailure& failure) override {
+    Change([&](RunStatus& status) { status.Failed(failure); });
+  }
 
   // Posts a delivery of what is waiting now.
   void Flush();
@@ -53,6 +71,11 @@ class RunFeed final : public conversion::RunObserver {
  private:
   void Opened(RowBatch& batch, const conversion::RowView& columns);
   void Add(RowBatch& batch, const conversion::RowView& row);
+  // Changes the status and delivers at once.
+  void Change(const std::function<void(RunStatus&)>& change);
+  void Step(const QString& text) {
+    Change([&](RunStatus& status) { status.Step(text); });
+  }
   // With mutex_ held: a delivery after `wait`.
   void ScheduleLocked(std::chrono::milliseconds wait);
   void TakeAndDeliver();
@@ -66,6 +89,9 @@ class RunFeed final : public conversion::RunObserver {
   // Guarded by mutex_:
   RowBatch source_;
   RowBatch target_;
+  RunStatus status_;
+  QString phase_;  // of the rows being counted
+  long long phase_total_ = -1;
   bool scheduled_ = false;  // a delivery is on its way
   std::chrono::steady_clock::time_point last_delivery_;
 };

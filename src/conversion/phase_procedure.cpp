@@ -58,7 +58,10 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   result.summary.name = phase.name;
 
   PhaseInfo info{phase.name, phase.target_table, -1};
-  if (context.observer.WantsSourceRowCount()) info.source_rows = CountSourceRows(module, phase);
+  if (context.observer.WantsSourceRowCount()) {
+    context.observer.CountingStarted(phase.name);
+    info.source_rows = CountSourceRows(module, phase);
+  }
   context.observer.PhaseStarted(info);
 
   // 1. Clear the target table; the deletion is committed before anything is appended.

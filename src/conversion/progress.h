@@ -49,6 +49,9 @@ class RunObserver {
   // When true, each phase first counts its source rows (one more pass over the source).
   virtual bool WantsSourceRowCount() const { return false; }
 
+  // Before a phase counts its source rows (only when the observer asks for the count).
+  virtual void CountingStarted(const std::string& /*phase*/) {}
+  // Then the phase clears its target table.
   virtual void PhaseStarted(const PhaseInfo& /*phase*/) {}
   // The source select or the target table was (re)opened with these columns.
   virtual void SourceOpened(const RowView& /*columns*/) {}

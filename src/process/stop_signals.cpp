@@ -4,9 +4,9 @@
 
 namespace process {
 
-StopSignals::StopSignals(std::initializer_list<int> signals) {
+StopSignals::StopSignals(std::initializer_list<int> signal_numbers) {
   sigemptyset(&signals_);
-  for (const int signal_number : signals) sigaddset(&signals_, signal_number);
+  for (const int signal_number : signal_numbers) sigaddset(&signals_, signal_number);
   pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
   taker_ = std::thread([this] { TakeSignals(); });
 }

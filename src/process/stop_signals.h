@@ -20,9 +20,10 @@ namespace process {
 
 class StopSignals {
  public:
-  // Blocks `signals` in this thread and in every thread started from it afterwards: construct it
-  // first thing in main, before any library starts a thread.
-  explicit StopSignals(std::initializer_list<int> signals);
+  // Blocks `signal_numbers` in this thread and in every thread started from it afterwards:
+  // construct it first thing in main, before any library starts a thread. (No parameter is named
+  // "signals", a keyword where Qt's headers come first.)
+  explicit StopSignals(std::initializer_list<int> signal_numbers);
   ~StopSignals();
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
@@ -31,8 +32,8 @@ class StopSignals {
   // once, on the signals' thread.
   class Watching {
    public:
-    Watching(StopSignals& signals, std::function<void(int signal_number)> on_stop)
-        : signals_(signals) {
+    Watching(StopSignals& stop_signals, std::function<void(int signal_number)> on_stop)
+        : signals_(stop_signals) {
       signals_.Watch(std::move(on_stop));
     }
     ~Watching() { signals_.Watch(nullptr); }

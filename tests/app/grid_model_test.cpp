@@ -1,13 +1,16 @@
-// The grids' models: the bounded window of rows while a run works, the hand-over from the run's
-// thread, and browsing, editing and deleting between runs over real datasets.
+// The grids' models: the bounded window of rows while a run works, the hand-over and the status
+// line from the run's thread, and browsing, editing, deleting and inserting between runs over real
+// datasets on the data thread.
 #include "app/grid_model.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <thread>
 
+#include "app/data_thread.h"
 #include "app/run_feed.h"
-#include "crash/data_edit_error.h"
+#include "app/run_status.h"
 #include "db/query.h"
 #include "db/table.h"
 #include "operator.h"
@@ -39,21 +42,24 @@ RowBatch Batch(std::optional<QStringList> columns, bool continues, const QString
   return batch;
 }
 
-// Errors the model hands on, as "<kind>: <message>".
-struct ErrorLog {
-  GridModel::ErrorSink Sink() {
-    return [this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const crash::DataEditError& refused) {
-        errors.push_back(std::string("DataEditError: ") + refused.what());
-      } catch (const std::exception& other) {
-        errors.push_back(std::string("other: ") + other.what());
-      }
-    };
-  }
-  std::vector<std::string> errors;
-};
+// Runs `work` on the data thread after the tasks posted so far, and returns its result when it,
+// and the answers of those tasks, have reached this thread.
+template <typename Work>
+auto OnDataThread(DataThread& data, Work work) {
+  decltype(work()) result{};
+  bool done = false;
+  data.Ask(QCoreApplication::instance(), std::move(work),
+           [&](decltype(work()) answer, std::exception_ptr) {
+             result = std::move(answer);
+             done = true;
+           });
+  WaitUntil([&] { return done; });
+  return result;
+}
+
+void Settle(DataThread& data) {
+  OnDataThread(data, [] { return true; });
+}
 
 TEST(GridModelTest, WhileARunWorksOnlyTheNewestRowsAreKept) {
   struct Step {
@@ -72,7 +78,8 @@ TEST(GridModelTest, WhileARunWorksOnlyTheNewestRowsAreKept) {
       {"nothing new", Batch(std::nullopt, true, {}), Numbers(36, 40), 4},
       {"reopened without rows", Batch(QStringList{"C"}, true, {}), {}, -1},
   };
-  GridModel model(5, [](std::exception_ptr) { FAIL(); });
+  DataThread data;
+  GridModel model(5, data, [](std::exception_ptr) { FAIL(); });
   int moves = 0;
   QObject::connect(&model, &GridModel::CurrentRowMoved, [&](int row) {
     ++moves;
@@ -107,12 +114,14 @@ class ReportedRow final : public conversion::RowView {
 };
 
 TEST(RunFeedTest, HandsTheNewestRowsOverToTheWindowThread) {
-  GridModel source(3, [](std::exception_ptr) { FAIL(); });
-  GridModel target(3, [](std::exception_ptr) { FAIL(); });
-  RunFeed feed(3, std::chrono::milliseconds(50), [&](RowBatch from_source, RowBatch to_target) {
-    source.Take(std::move(from_source));
-    target.Take(std::move(to_target));
-  });
+  DataThread data;
+  GridModel source(3, data, [](std::exception_ptr) { FAIL(); });
+  GridModel target(3, data, [](std::exception_ptr) { FAIL(); });
+  RunFeed feed(3, std::chrono::milliseconds(50),
+               [&](RowBatch from_source, RowBatch to_target, const RunStatus&) {
+                 source.Take(std::move(from_source));
+                 target.Take(std::move(to_target));
+               });
   std::thread run([&] {
     feed.SourceOpened(ReportedRow({u"", u""}));
     for (int row = 1; row <= 10; ++row) {
@@ -132,6 +141,83 @@ TEST(RunFeedTest, HandsTheNewestRowsOverToTheWindowThread) {
   EXPECT_EQ(target.data(target.index(1, 1)).toString(), "b");
 }
 
+// Each event of a run, and what the status line says after it.
+TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
+  QString shown;
+  bool ended = false;
+  RunFeed feed(10, std::chrono::milliseconds(50), [&](RowBatch, RowBatch, const RunStatus& status) {
+    shown = status.Text();
+    ended = status.Ended();
+  });
+  const ReportedRow row({u"1", u"a"});
+  conversion::PhaseSummary products{"products", 3, 3, 3, 1.2};
+  conversion::PhaseSummary customers{"customers", 1200, 1200, 1200, 0.5};
+  struct Step {
+    std::function<void()> event;
+    QString shown;  // the line's start
+  };
+  const Step steps[] = {
+      {[&] { feed.Restart(QStringLiteral("connecting…")); }, "connecting…"},
+      {[&] { feed.CountingStarted("products"); }, "counting products…"},
+      {[&] {
+         feed.PhaseStarted({"products", "ACADPROD", 3});
+       },
+       "emptying ACADPROD…"},
+      {[&] { feed.TargetOpened(row); }, "reading products from the source…"},
+      {[&] { feed.SourceOpened(row); }, "products: 0/3 rows"},
+      {[&] { feed.TargetRowWritten(2, row); }, "products: 2/3 rows"},
+      {[&] { feed.DefaultingStarted("ACADPROD"); }, "filling empty columns of ACADPROD…"},
+      {[&] { feed.PhaseFinished(products); }, "products: 3 rows in 1.2 s"},
+      {[&] { feed.PhaseFinished(customers); }, "customers: 1,200 rows in 0.5 s"},
+      {[&] { feed.RunFinished(); },
+       "pronto: products 3 rows in 1.2 s, customers 1,200 rows in 0.5 s; 1.7 s in all"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.shown.toStdString());
+    step.event();
+    WaitUntil([&] { return shown.startsWith(step.shown); });
+  }
+  EXPECT_TRUE(ended);
+
+  const std::pair<conversion::RunFailure, QString> failures[] = {
+      {{"", 0, "Cannot connect", false}, "the run failed before its first phase"},
+      {{"customers", 1230, "Trying to store", false},
+       "the run failed in customers at source row 1,230"},
+      {{"products", 0, "Erro", false}, "the run failed in products"},
+      {{"products", 250, "", true}, "the run stopped in products at source row 250"},
+  };
+  for (const auto& [failure, text] : failures) {
+    feed.RunFailed(failure);
+    WaitUntil([&] { return shown == text; });
+  }
+}
+
+// The rate and the time left, at given moments.
+TEST(RunStatusTest, CountsRowsPerSecondAndTheTimeLeft) {
+  const RunStatus::Clock::time_point start;
+  using std::chrono::seconds;
+  struct Case {
+    long long done;
+    long long total;
+    seconds at;
+    QString text;
+  };
+  const Case cases[] = {
+      {0, 100, seconds(5), "products: 0/100 rows"},
+      {50, 100, seconds(10), "products: 50/100 rows · 5 rows/s · 0:10 left"},
+      {40000, 101972, seconds(4), "products: 40,000/101,972 rows · 10,000 rows/s · 0:06 left"},
+      {600, 100000, seconds(60), "products: 600/100,000 rows · 10 rows/s · 165:40 left"},
+      {7, -1, seconds(7), "products: 7 rows · 1 rows/s"},
+  };
+  for (const Case& c : cases) {
+    RunStatus status;
+    status.Rows(QStringLiteral("products"), 0, c.total, start);
+    status.Rows(QStringLiteral("products"), c.done, c.total, start + c.at);
+    EXPECT_EQ(status.Text(start + c.at), c.text);
+  }
+}
+
+// A table of 250 rows with a computed column, browsed, edited, deleted and inserted into.
 class BrowseTest : public ::testing::Test {
  protected:
   BrowseTest()
@@ -143,28 +229,47 @@ class BrowseTest : public ::testing::Test {
                   u"I FROM R"}),
         connection_(scratch_.Path(), 3),
         table_("TblKesto", connection_.database, connection_.transaction),
-        model_(5, log_.Sink()) {
+        model_(5, data_, [this](std::exception_ptr error) { Log(error); }) {
     table_.SetTableName("T");
     table_.Open();
   }
+  ~BrowseTest() override { Settle(data_); }
+
+  void BrowseTable() {
+    model_.Browse([this] { return std::make_unique<TableCursor>(table_); });
+    Settle(data_);
+  }
 
   void FetchAll() {
-    while (model_.canFetchMore(QModelIndex())) model_.fetchMore(QModelIndex());
+    bool all = false;
+    model_.FetchAll([&] { all = true; });
+    WaitUntil([&] { return all; });
+  }
+
+  void Log(std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& other) {
+      errors_.push_back(other.what());
+    }
   }
 
   RowList Rows(std::u16string_view select) {
-    return testsupport::Rows(connection_.database, connection_.transaction, select);
+    return OnDataThread(data_, [&] {
+      return testsupport::Rows(connection_.database, connection_.transaction, select);
+    });
   }
 
   testsupport::ScratchDatabase scratch_;
   testsupport::Connection connection_;
   db::Table table_;
-  ErrorLog log_;
+  std::vector<std::string> errors_;
+  DataThread data_;
   GridModel model_;
 };
 
 TEST_F(BrowseTest, ReadsInChunksAsScrolledToAndEditsAndDeletesByRowKey) {
-  model_.Browse(std::make_unique<TableCursor>(table_));
+  BrowseTable();
   EXPECT_EQ(model_.Columns(), (QStringList{"ID", "NAME", "N", "TWICE"}));
   EXPECT_EQ(FirstColumn(model_), Numbers(1, GridModel::kFetchRows));
   EXPECT_EQ(model_.CurrentRow(), 0);
@@ -172,10 +277,22 @@ TEST_F(BrowseTest, ReadsInChunksAsScrolledToAndEditsAndDeletesByRowKey) {
   EXPECT_TRUE(model_.flags(model_.index(0, 1)) & Qt::ItemIsEditable);
   EXPECT_FALSE(model_.flags(model_.index(0, 3)) & Qt::ItemIsEditable);  // computed
 
+  // A read on its way is a last row "loading…" that cannot be selected.
+  model_.fetchMore(QModelIndex());
+  EXPECT_TRUE(model_.Loading());
+  EXPECT_EQ(model_.rowCount(), GridModel::kFetchRows + 1);
+  const QModelIndex loading = model_.index(GridModel::kFetchRows, 0);
+  EXPECT_EQ(model_.data(loading).toString(), "loading…");
+  EXPECT_EQ(model_.flags(loading), Qt::NoItemFlags);
+  Settle(data_);
+  EXPECT_FALSE(model_.Loading());
+  EXPECT_EQ(FirstColumn(model_), Numbers(1, 2 * GridModel::kFetchRows));
+
   // Changes before the rest is read: the rows read later come in order, each once.
   ASSERT_TRUE(model_.removeRow(5));                                            // ID 6
   ASSERT_TRUE(model_.setData(model_.index(48, 1), QStringLiteral("edited")));  // ID 50
   ASSERT_TRUE(model_.setData(model_.index(48, 2), QStringLiteral("7")));
+  Settle(data_);
   EXPECT_EQ(model_.data(model_.index(48, 1)).toString(), "edited");
   EXPECT_EQ(model_.data(model_.index(48, 3)).toString(), "14");  // the row as stored
   FetchAll();
@@ -185,40 +302,99 @@ TEST_F(BrowseTest, ReadsInChunksAsScrolledToAndEditsAndDeletesByRowKey) {
 
   // And after everything is read.
   ASSERT_TRUE(model_.removeRow(model_.rowCount() - 1));  // ID 250
+  Settle(data_);
   EXPECT_FALSE(model_.canFetchMore(QModelIndex()));
   EXPECT_EQ(model_.rowCount(), 248);
   EXPECT_EQ(Rows(u"SELECT COUNT(*), MAX(ID) FROM T"), (RowList{{u"248", u"249"}}));
   EXPECT_EQ(Rows(u"SELECT NAME, N FROM T WHERE ID IN (6, 50)"), (RowList{{u"edited", u"7"}}));
-  EXPECT_TRUE(log_.errors.empty());
+  EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(BrowseTest, RefusedEditsLeaveTheRowAsItWas) {
-  model_.Browse(std::make_unique<TableCursor>(table_));
+TEST_F(BrowseTest, RefusedEditsLeaveTheRowAsItWasAndSayWhatWasTyped) {
+  BrowseTable();
+  QSignalSpy refused(&model_, &GridModel::EditRefused);
   struct Case {
     int column;
-    const char* text;
-    std::string error;
+    QString typed;
+    QString message;
   };
   const Case cases[] = {
-      {2, "abc", "DataEditError: 'abc' is not a valid integer value"},
-      {2, "99999999999", "DataEditError: "},  // outside INTEGER
-      {1, "longer than ten", "other: Trying to store a string of length 15"},
+      {2, "abc", "'abc' is not a valid integer value"},
+      {2, "99999999999", ""},  // outside INTEGER
+      {1, "longer than ten",
+       "Trying to store a string of length 15 into a field that can only contain 10"},
+      {1, "Ωmega", ""},  // not in windows-1252
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    log_.errors.clear();
-    EXPECT_FALSE(model_.setData(model_.index(0, c.column), QString::fromUtf8(c.text)));
-    ASSERT_EQ(log_.errors.size(), 1u);
-    EXPECT_EQ(log_.errors[0].substr(0, c.error.size()), c.error);
+    SCOPED_TRACE(c.typed.toStdString());
+    refused.clear();
+    EXPECT_TRUE(model_.setData(model_.index(0, c.column), c.typed));
+    Settle(data_);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0][0].value<QModelIndex>(), model_.index(0, c.column));
+    EXPECT_EQ(refused[0][1].toString(), c.typed);
+    EXPECT_TRUE(refused[0][2].toString().startsWith(c.message));
     EXPECT_EQ(model_.data(model_.index(0, 1)).toString(), "n1");
     EXPECT_EQ(model_.data(model_.index(0, 2)).toString(), "1");
-    EXPECT_EQ(table_.GetState(), db::Table::State::kBrowse);
   }
   // The same row still takes a valid edit.
-  log_.errors.clear();
   EXPECT_TRUE(model_.setData(model_.index(0, 2), QStringLiteral("5")));
-  EXPECT_EQ(log_.errors, std::vector<std::string>{});
+  Settle(data_);
   EXPECT_EQ(Rows(u"SELECT N FROM T WHERE ID = 1"), RowList{{u"5"}});
+  EXPECT_TRUE(errors_.empty());
+}
+
+// A new row after the last: dropped when left unchanged, posted when left changed, kept new with
+// what was typed when the table refuses it.
+TEST_F(BrowseTest, NewRowsArePostedWhenLeftChangedAndDroppedWhenNot) {
+  BrowseTable();
+  EXPECT_EQ(model_.AppendRow(), -1);  // not before every row is read
+  FetchAll();
+  QSignalSpy refused(&model_, &GridModel::InsertRefused);
+  struct Case {
+    const char* what;
+    QStringList typed;  // ID, NAME, N
+    QString refusal;    // "" when posted
+    int rows_after;
+  };
+  const Case cases[] = {
+      {"unchanged", {"", "", ""}, "", 250},
+      {"without its key", {"", "sem id", "3"}, "Field 'ID' must have a value", 251},
+      {"too long",
+       {"400", "longer than ten", ""},
+       "Trying to store a string of length 15 into a field that can only contain 10",
+       251},
+      {"whole", {"300", "novo", "4"}, "", 251},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    refused.clear();
+    const int row = model_.AppendRow();
+    ASSERT_EQ(row, 250);
+    EXPECT_TRUE(model_.IsNewRow(row));
+    EXPECT_EQ(model_.headerData(row, Qt::Vertical).toString(), "*");
+    for (int column = 0; column < 3; ++column) {
+      model_.setData(model_.index(row, column), c.typed[column]);
+    }
+    model_.LeaveRow(row);
+    Settle(data_);
+    EXPECT_EQ(model_.rowCount(), c.rows_after);
+    if (c.refusal.isEmpty()) continue;
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_EQ(refused[0][0].toInt(), row);
+    EXPECT_EQ(refused[0][1].toString(), c.refusal);
+    EXPECT_TRUE(model_.IsNewRow(row));
+    EXPECT_EQ(model_.data(model_.index(row, 1)).toString(), c.typed[1]);
+    ASSERT_TRUE(model_.removeRow(row));  // dropped, as the operator may
+  }
+  // Posted: stored, with its key, as the table holds it.
+  EXPECT_FALSE(model_.IsNewRow(250));
+  EXPECT_EQ(model_.data(model_.index(250, 3)).toString(), "8");
+  ASSERT_TRUE(model_.setData(model_.index(250, 1), QStringLiteral("renomeado")));
+  Settle(data_);
+  EXPECT_EQ(Rows(u"SELECT ID, NAME, N FROM T WHERE ID > 250"),
+            (RowList{{u"300", u"renomeado", u"4"}}));
+  EXPECT_TRUE(errors_.empty());
 }
 
 TEST_F(BrowseTest, AQueryIsReadFromItsFirstRowAndNotChanged) {
@@ -228,12 +404,14 @@ TEST_F(BrowseTest, AQueryIsReadFromItsFirstRowAndNotChanged) {
   query.Open();
   while (!query.Eof()) query.Next();  // where a run leaves it
 
-  model_.Browse(std::make_unique<RowCursor>(query));
+  model_.Browse([&] { return std::make_unique<RowCursor>(query); });
+  Settle(data_);
   EXPECT_EQ(model_.Columns(), (QStringList{"ID", "NAME"}));
   EXPECT_EQ(model_.rowCount(), GridModel::kFetchRows);
   EXPECT_EQ(FirstColumn(model_).first(), "250");
   EXPECT_FALSE(model_.flags(model_.index(0, 1)) & Qt::ItemIsEditable);
   EXPECT_FALSE(model_.CanDelete());
+  EXPECT_FALSE(model_.CanInsert());
   EXPECT_FALSE(model_.setData(model_.index(0, 1), QStringLiteral("x")));
   EXPECT_FALSE(model_.removeRow(0));
   FetchAll();
@@ -242,7 +420,7 @@ TEST_F(BrowseTest, AQueryIsReadFromItsFirstRowAndNotChanged) {
   model_.StopBrowsing();  // the rows stay, the dataset is let go
   EXPECT_EQ(model_.rowCount(), 250);
   EXPECT_FALSE(model_.canFetchMore(QModelIndex()));
-  EXPECT_TRUE(log_.errors.empty());
+  EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// Runs started from the window on real source and target databases: the grids during and after a
-// run, the button while a run works, edits and deletions in the lower grid, failures, and closing
-// the window with and without a run at work.
+// Runs started from the window on real source and target databases: the grids and the status line
+// during and after a run, the button while a run works, edits, deletions and new rows in the lower
+// grid, the keyboard, failures, and closing the window with and without a run at work.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/Unit1.h"
@@ -13,9 +14,11 @@
 #include "db/table.h"
 #include "demo/schemas.h"
 #include "operator.h"
+#include "support/held_rows.h"
 
 namespace {
 
+using testsupport::HeldRows;
 using testsupport::RowList;
 using testsupport::ScratchDatabase;
 using window_test::Operator;
@@ -23,10 +26,16 @@ using window_test::SeenBox;
 using window_test::WaitUntil;
 
 const SeenBox kPronto{"Information", "pronto", QMessageBox::Information, {"OK"}};
-const SeenBox kStopQuestion{"Confirm",
+const SeenBox kStopQuestion{"Confirmação",
                             "Uma conversão está em andamento.\nInterromper a conversão e fechar?",
                             QMessageBox::Question,
-                            {"&Yes", "&No"}};
+                            {"&Sim", "&Não"}};
+const SeenBox kDeleteQuestion{"Confirm", "Delete record?", QMessageBox::Question, {"OK", "Cancel"}};
+
+// A plain box with the message of a refused value.
+SeenBox Refusal(const QString& message) {
+  return {QGuiApplication::applicationDisplayName(), message, QMessageBox::Critical, {"&OK"}};
+}
 
 const QStringList kSupplierSelectColumns{"ID_FABRICANTE_FORNECEDOR",
                                          "PESSOA_FISICA_JURIDICA",
@@ -66,6 +75,10 @@ QStringList Column(const GridModel& model, const QString& name) {
   return values;
 }
 
+QModelIndex Cell(const GridModel& model, int row, const QString& column) {
+  return model.index(row, static_cast<int>(model.Columns().indexOf(column)));
+}
+
 // CODIGO of the newest row of a target grid.
 QString LastCode(const GridModel& model) {
   const QStringList codes = Column(model, "CODIGO");
@@ -78,34 +91,36 @@ QStringList Sorted(QStringList values) {
   return values;
 }
 
-// Holds product `code` in the target, inserted by a transaction of its own and not committed: a
-// run that reaches that product waits at its insert until the holder lets go.
-class HeldProduct {
- public:
-  HeldProduct(const ScratchDatabase& target, int code) : connection_(target.Connect()) {
-    db::Query insert("Holder", connection_->database, connection_->transaction);
-    insert.SQL().Add(u"insert into ACADPROD (CODIGO) values (" +
-                     QString::number(code).toStdU16String() + u")");
-    insert.ExecSQL();
-  }
-  ~HeldProduct() { Release(); }
-  void Release() {
-    if (connection_->transaction.InTransaction()) connection_->transaction.Rollback();
-  }
+QStringList Numbers(int first, int last) {
+  QStringList numbers;
+  for (int number = first; number <= last; ++number) numbers.append(QString::number(number));
+  return numbers;
+}
 
- private:
-  std::unique_ptr<testsupport::Connection> connection_;
-};
+bool Busy(const DbGrid* grid) {
+  return grid->viewport()->cursor().shape() == Qt::BusyCursor;
+}
+
+// The cell editor open in `grid`, if any.
+QLineEdit* Editor(DbGrid* grid) {
+  for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+    if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
 
 class WindowRunTest : public ::testing::Test {
  protected:
-  // The demo schemas; the source filled by the groups of statements.
-  void CreateDatabases(std::initializer_list<std::vector<std::u16string>> source_statements) {
+  // The demo schemas; the source filled by the groups of statements, the target changed by
+  // `target_statements`.
+  void CreateDatabases(std::initializer_list<std::vector<std::u16string>> source_statements,
+                       const std::vector<std::u16string>& target_statements = {}) {
     source_ = std::make_unique<ScratchDatabase>(1, testsupport::Utf16(demo::NorvaSchema()));
     for (const std::vector<std::u16string>& statements : source_statements) {
       source_->Execute(statements);
     }
     target_ = std::make_unique<ScratchDatabase>(3, testsupport::Utf16(demo::KestoSchema()));
+    if (!target_statements.empty()) target_->Execute(target_statements);
     settings_.source_database = source_->Path();
     settings_.target_database = target_->Path();
     settings_.user = "SYSDBA";
@@ -123,6 +138,32 @@ class WindowRunTest : public ::testing::Test {
 
   void WaitForRuns(int count) {
     WaitUntil([&] { return runs_ended_ == count; });
+  }
+
+  // A run to its end, and both grids browsing what it left.
+  void RunToTheEnd(TForm1& form) {
+    Press(form);
+    WaitForRuns(runs_ended_ + 1);
+    WaitUntil([&] { return form.DsNorva->Browsing() && form.DsKesto->Browsing(); });
+  }
+
+  // The window active, for the keyboard and the cell editors.
+  void Activate(TForm1& form) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  }
+
+  // Types `text` into `cell` of `grid` in place of its value, ending with Enter.
+  void Type(DbGrid* grid, const QModelIndex& cell, const QString& text) {
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = Editor(grid);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insert(text);  // as typed, also what QTest cannot type
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the view commits the editor's text from the event loop
   }
 
   // The columns of a target table, in their order.
@@ -151,16 +192,17 @@ TEST_F(WindowRunTest, RunEndsWithProntoAndTheGridsShowTheSupplierSelectAndTable)
   QStringList live_target_columns;
   QStringList live_codes;
   int live_current_row = -1;
+  QString live_status;
   Operator operator_([&](QWidget*, const SeenBox&) {
     // The run still works while "pronto" is open; the grids show its last rows.
     live_source_columns = form->DsNorva->Columns();
     live_target_columns = form->DsKesto->Columns();
     live_codes = Column(*form->DsKesto, "CODIGO");
     live_current_row = form->DsKesto->CurrentRow();
+    live_status = form->LblStatus->Text();
     return QStringLiteral("OK");
   });
-  Press(*form);
-  WaitForRuns(1);
+  RunToTheEnd(*form);
 
   EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});
   const QStringList acadforn = TargetColumns("ACADFORN");
@@ -168,10 +210,14 @@ TEST_F(WindowRunTest, RunEndsWithProntoAndTheGridsShowTheSupplierSelectAndTable)
   EXPECT_EQ(live_target_columns, acadforn);
   EXPECT_EQ(live_codes, (QStringList{"1", "2", "3"}));
   EXPECT_EQ(live_current_row, 2);
+  // The status line keeps the run's summary.
+  for (const QString& status : {live_status, form->LblStatus->Text()}) {
+    EXPECT_TRUE(status.startsWith("pronto: products 3 rows in ")) << status.toStdString();
+    EXPECT_TRUE(status.contains(", customers 0 rows in ")) << status.toStdString();
+    EXPECT_TRUE(status.contains(", suppliers 3 rows in ")) << status.toStdString();
+  }
 
   // Afterwards both grids read the datasets the run left open.
-  EXPECT_TRUE(form->DsNorva->Browsing());
-  EXPECT_TRUE(form->DsKesto->Browsing());
   EXPECT_EQ(form->DsNorva->Columns(), kSupplierSelectColumns);
   EXPECT_EQ(Sorted(Column(*form->DsNorva, "ID_FABRICANTE_FORNECEDOR")),
             (QStringList{"1", "2", "3"}));
@@ -181,57 +227,91 @@ TEST_F(WindowRunTest, RunEndsWithProntoAndTheGridsShowTheSupplierSelectAndTable)
   EXPECT_EQ(form->DsKesto->CurrentRow(), 0);
   EXPECT_TRUE(form->BitBtn1->isEnabled());
   EXPECT_FALSE(form->Running());
+  EXPECT_FALSE(Busy(form->DBGrid1));
+  EXPECT_FALSE(Busy(form->DBGrid2));
 }
 
 TEST_F(WindowRunTest, GridsReadTheDatasetsAsTheyAreScrolled) {
   CreateDatabases({Suppliers(250)});
   auto form = OpenWindow();
   Operator operator_(QStringLiteral("OK"));
-  Press(*form);
-  WaitForRuns(1);
+  RunToTheEnd(*form);
 
   for (DbGrid* grid : {form->DBGrid1, form->DBGrid2}) {
     SCOPED_TRACE(grid->objectName().toStdString());
     auto* model = static_cast<GridModel*>(grid->model());
     EXPECT_EQ(model->rowCount(), GridModel::kFetchRows);
-    grid->scrollToBottom();  // the view asks for more as it reaches the last row read
-    WaitUntil([&] { return model->rowCount() > GridModel::kFetchRows; });
-    while (model->canFetchMore(QModelIndex())) {
+    // The view asks for more as it reaches the last row read.
+    WaitUntil([&] {
       grid->scrollToBottom();
-      QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(model->rowCount(), 250);
+      return model->rowCount() == 250 && !model->Loading();
+    });
   }
 }
 
-// A run that waits at product 250 works while the test looks: its button is disabled, a click
-// starts nothing, and the grids show the rows it has reached.
-TEST_F(WindowRunTest, WhileARunWorksTheButtonIsDisabledAndTheGridsFollowIt) {
-  CreateDatabases({testsupport::ProductRows(300)});
-  auto form = OpenWindow();
-  HeldProduct held(*target_, 250);
-  Operator operator_(QStringLiteral("OK"));
-  Press(*form);
-  // Product 250 has been read; product 249 is the last one written.
-  WaitUntil([&] { return form->DsNorva->rowCount() == 250 && LastCode(*form->DsKesto) == "249"; });
+// A run held at one step by a row of the target that another connection has changed: the status
+// line names the step, the button is disabled, a click starts nothing, the grids show a busy
+// pointer and follow the run. When the hold ends the run finishes, and the next press starts a
+// run from the beginning.
+TEST_F(WindowRunTest, WhileARunWorksTheStatusLineSaysWhatItDoes) {
+  struct Case {
+    const char* status;  // the line's start while held
+    std::u16string hold;
+    // Held after the first hold has let the first batch be committed; the first is then let go.
+    std::u16string second_hold;
+    bool at_a_row;  // held inside the phase's loop
+  };
+  const Case cases[] = {
+      {"emptying ACADPROD…", u"update ACADPROD set CODIGO = CODIGO where CODIGO = 900", u"", false},
+      {"products: 249/300 rows · ", u"insert into ACADPROD (CODIGO) values (250)", u"", true},
+      {"filling empty columns of ACADPROD…", u"insert into ACADPROD (CODIGO) values (250)",
+       u"update ACADPROD set CODIGO = CODIGO where CODIGO = 1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    runs_ended_ = 0;
+    CreateDatabases({testsupport::ProductRows(300)},
+                    {u"insert into ACADPROD (CODIGO) values (900)"});
+    auto form = OpenWindow();
+    Operator operator_(QStringLiteral("OK"));
+    auto held = std::make_unique<HeldRows>(*target_, c.hold);
+    std::unique_ptr<HeldRows> second;
+    Press(*form);
+    if (!c.second_hold.empty()) {
+      WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });
+      second = std::make_unique<HeldRows>(*target_, c.second_hold);
+      held.reset();
+    }
+    WaitUntil([&] { return form->LblStatus->Text().startsWith(c.status); });
 
-  EXPECT_TRUE(form->Running());
-  EXPECT_FALSE(form->BitBtn1->isEnabled());
-  Press(*form);
-  form->BitBtn1Click();
-  EXPECT_EQ(form->DsKesto->Columns(), TargetColumns("ACADPROD"));
-  EXPECT_EQ(form->DsKesto->CurrentRow(), form->DsKesto->rowCount() - 1);
-  EXPECT_EQ(form->DsNorva->Columns().first(), "ID_PRODUTO");
-  EXPECT_FALSE(form->DsKesto->Browsing());
+    EXPECT_TRUE(form->Running());
+    EXPECT_FALSE(form->BitBtn1->isEnabled());
+    EXPECT_TRUE(Busy(form->DBGrid1));
+    EXPECT_TRUE(Busy(form->DBGrid2));
+    Press(*form);
+    form->BitBtn1Click();
+    if (c.at_a_row) {
+      EXPECT_TRUE(form->LblStatus->Text().contains(" rows/s · "));
+      EXPECT_EQ(form->DsKesto->Columns(), TargetColumns("ACADPROD"));
+      EXPECT_EQ(form->DsKesto->CurrentRow(), form->DsKesto->rowCount() - 1);
+      EXPECT_EQ(form->DsNorva->Columns().first(), "ID_PRODUTO");
+      EXPECT_FALSE(form->DsKesto->Browsing());
+    }
 
-  held.Release();
-  WaitForRuns(1);
-  EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});  // one run, one "pronto"
-  EXPECT_TRUE(form->BitBtn1->isEnabled());
-
+    held.reset();
+    second.reset();
+    WaitForRuns(1);
+    EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});  // one run, one "pronto"
+    EXPECT_TRUE(form->LblStatus->Text().startsWith("pronto: products 300 rows in "));
+    EXPECT_TRUE(form->BitBtn1->isEnabled());
+    EXPECT_FALSE(Busy(form->DBGrid1));
+  }
   // The next press starts a run from the beginning.
-  Press(*form);
-  WaitForRuns(2);
+  auto form = OpenWindow();
+  runs_ended_ = 0;
+  Operator operator_(QStringLiteral("OK"));
+  RunToTheEnd(*form);
+  RunToTheEnd(*form);
   EXPECT_EQ(operator_.Seen(), (std::vector<SeenBox>{kPronto, kPronto}));
   EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD"), RowList{{u"300"}});
 }
@@ -240,8 +320,8 @@ TEST_F(WindowRunTest, ClosingWhileARunWorksAsksThenStopsAtTheNextRowAndCommitsAt
   CreateDatabases({testsupport::ProductRows(300), Suppliers(2)});
   target_->Execute({u"insert into ACADFORN (CODIGO, NOME) values (9, 'ANTIGO')"});
   auto form = OpenWindow();
-  HeldProduct held(*target_, 250);
-  QString answer = QStringLiteral("&No");
+  HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+  QString answer = QStringLiteral("&Não");
   Operator operator_([&](QWidget*, const SeenBox&) { return answer; });
   Press(*form);
   WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });
@@ -250,7 +330,7 @@ TEST_F(WindowRunTest, ClosingWhileARunWorksAsksThenStopsAtTheNextRowAndCommitsAt
   EXPECT_TRUE(form->isVisible());
   EXPECT_TRUE(form->Running());
 
-  answer = QStringLiteral("&Yes");
+  answer = QStringLiteral("&Sim");
   form->close();
   EXPECT_TRUE(form->isVisible());  // until the run has stopped
   held.Release();
@@ -267,89 +347,302 @@ TEST_F(WindowRunTest, ClosingWhileARunWorksAsksThenStopsAtTheNextRowAndCommitsAt
   EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADFORN"), (RowList{{u"9", u"ANTIGO"}}));
 }
 
-TEST_F(WindowRunTest, EditsAndDeletionsInTheLowerGridAreCommittedAtShutDown) {
+// A run that ends while the question is open makes it pointless: it closes itself, "pronto" comes
+// alone, and the window stays.
+TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunEnds) {
+  CreateDatabases({testsupport::ProductRows(300)});
+  auto form = OpenWindow();
+  auto held = std::make_unique<HeldRows>(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+  bool asked = false;
+  Operator operator_([&](QWidget*, const SeenBox& box) {
+    if (box.text == "pronto") return QStringLiteral("OK");
+    asked = true;
+    held.reset();  // the run goes on to its end while the question waits for an answer
+    return QString();
+  });
+  Press(*form);
+  WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });
+  form->close();  // returns when the question has gone
+
+  EXPECT_TRUE(asked);
+  WaitForRuns(1);
+  EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->Running());
+}
+
+TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDown) {
   CreateDatabases({Suppliers(3)});
   auto form = OpenWindow();
   Operator operator_(QStringLiteral("OK"));
-  Press(*form);
-  WaitForRuns(1);
-
-  // Edit NOME of supplier 1 in place, as typed; the cell editor needs the keyboard focus.
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  RunToTheEnd(*form);
+  Activate(*form);
   DbGrid* grid = form->DBGrid2;
   GridModel* model = form->DsKesto;
-  grid->setCurrentIndex(model->index(0, static_cast<int>(model->Columns().indexOf("NOME"))));
-  QTest::keyClick(grid, Qt::Key_F2);
-  auto* editor = grid->viewport()->findChild<QLineEdit*>();
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
-  QTest::keyClicks(editor, QStringLiteral("NOVO NOME"));
-  QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the view commits the editor's text from the event loop
-  EXPECT_EQ(Column(*model, "NOME").first(), "NOVO NOME");
+
+  // Edit NOME of supplier 1 in place, as typed.
+  Type(grid, Cell(*model, 0, "NOME"), QStringLiteral("NOVO NOME"));
+  WaitUntil([&] { return Column(*model, "NOME").first() == "NOVO NOME"; });
 
   // Delete supplier 2 after the confirmation.
   grid->setCurrentIndex(model->index(1, 0));
   QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
   EXPECT_EQ(Column(*model, "CODIGO"), (QStringList{"1", "3"}));
-  EXPECT_EQ(operator_.Seen().back(),
-            (SeenBox{"Confirm", "Delete record?", QMessageBox::Question, {"OK", "Cancel"}}));
+  EXPECT_EQ(operator_.Seen().back(), kDeleteQuestion);
+
+  // Insert appends a row, posted when the cursor leaves it changed.
+  Activate(*form);  // after the box
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Insert);
+  WaitUntil([&] { return model->rowCount() == 3; });
+  EXPECT_TRUE(model->IsNewRow(2));
+  EXPECT_EQ(grid->currentIndex().row(), 2);
+  Type(grid, Cell(*model, 2, "CODIGO"), QStringLiteral("70"));
+  Type(grid, Cell(*model, 2, "NOME"), QStringLiteral("NOVO"));
+  QTest::keyClick(grid, Qt::Key_Up);
+  WaitUntil([&] { return !model->IsNewRow(2) && Column(*model, "CODIGO").last() == "70"; });
+
+  // Down on the last row appends one; left unchanged it is dropped, by the cursor or the focus.
+  for (const bool by_focus : {false, true}) {
+    SCOPED_TRACE(by_focus ? "focus" : "cursor");
+    Activate(*form);  // after the boxes
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(2, 0));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_TRUE(model->IsNewRow(3));
+    if (by_focus) {
+      QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(grid, Qt::Key_Up);
+    }
+    WaitUntil([&] { return model->rowCount() == 3; });
+  }
 
   // Pending in the target transaction until the window goes.
   EXPECT_EQ(target_->Rows(u"select count(*) from ACADFORN"), RowList{{u"3"}});
   form.reset();
   EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADFORN order by CODIGO"),
-            (RowList{{u"1", u"NOVO NOME"}, {u"3", u"LOJA 3"}}));
+            (RowList{{u"1", u"NOVO NOME"}, {u"3", u"LOJA 3"}, {u"70", u"NOVO"}}));
 }
 
-TEST_F(WindowRunTest, ARefusedEditShowsThePlainBoxAndChangesNothing) {
+// After Ctrl+Delete the next row is current and marked; the next Ctrl+Delete deletes it.
+TEST_F(WindowRunTest, TheMarkerStaysOnTheCurrentRowAfterADeletion) {
+  CreateDatabases({Suppliers(6)});
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("OK"));
+  RunToTheEnd(*form);
+  Activate(*form);
+  DbGrid* grid = form->DBGrid2;
+  GridModel* model = form->DsKesto;
+  struct Step {
+    int row;  // made current before Ctrl+Delete; -1: stay
+    QStringList codes;
+    int current;
+  };
+  const Step steps[] = {
+      {1, {"1", "3", "4", "5", "6"}, 1},
+      {-1, {"1", "4", "5", "6"}, 1},
+      {3, {"1", "4", "5"}, 2},  // the last row: the one before it is current
+      {0, {"4", "5"}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.codes.join(",").toStdString());
+    if (step.row >= 0) grid->setCurrentIndex(model->index(step.row, 0));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(Column(*model, "CODIGO"), step.codes);
+    EXPECT_EQ(grid->currentIndex().row(), step.current);
+    for (int row = 0; row < model->rowCount(); ++row) {
+      EXPECT_EQ(model->headerData(row, Qt::Vertical).toString(),
+                row == step.current ? QStringLiteral("\u25B6") : QString())
+          << row;
+    }
+  }
+  form.reset();
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADFORN order by CODIGO"),
+            (RowList{{u"4"}, {u"5"}}));
+}
+
+// Each refused value: a plain box with the message, never the crash reporter, and the editor open
+// again with what was typed; nothing changes in the target.
+TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
   CreateDatabases({Suppliers(1)});
   auto form = OpenWindow();
   Operator operator_([](QWidget*, const SeenBox& box) {
     return box.text == "pronto" ? QStringLiteral("OK") : QStringLiteral("&OK");
   });
-  Press(*form);
-  WaitForRuns(1);
-
+  RunToTheEnd(*form);
+  Activate(*form);
+  DbGrid* grid = form->DBGrid2;
   GridModel* model = form->DsKesto;
-  const QModelIndex city =
-      model->index(0, static_cast<int>(model->Columns().indexOf("COD_CIDADE")));
-  EXPECT_FALSE(model->setData(city, QStringLiteral("abc")));
-  WaitUntil([&] { return operator_.Seen().size() == 2; });
-  EXPECT_EQ(operator_.Seen().back(), (SeenBox{QGuiApplication::applicationDisplayName(),
-                                              "'abc' is not a valid integer value",
-                                              QMessageBox::Critical,
-                                              {"&OK"}}));
-  EXPECT_EQ(model->data(city).toString(), "0");
+  struct Case {
+    QString column;
+    QString typed;
+    QString message;
+  };
+  const QString too_long = QString(31, QLatin1Char('x'));
+  const Case cases[] = {
+      {"NOME", too_long,
+       "Trying to store a string of length 31 into a field that can only contain 30"},
+      {"COD_CIDADE", "abc", "'abc' is not a valid integer value"},
+      {"PRAZO_PAGAMENTO", "99999", ""},
+      {"NOME", "Ωmega", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const std::size_t seen = operator_.Seen().size();
+    const QModelIndex cell = Cell(*model, 0, c.column);
+    const QString before = model->data(cell).toString();
+    Type(grid, cell, c.typed);
+    WaitUntil([&] { return operator_.Seen().size() == seen + 1 && Editor(grid) != nullptr; });
+    const SeenBox box = operator_.Seen().back();
+    EXPECT_EQ(box.title, Refusal("").title);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QStringList{"&OK"});
+    EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
+    EXPECT_EQ(grid->currentIndex(), cell);
+    EXPECT_EQ(Editor(grid)->text(), c.typed);
+    QTest::keyClick(Editor(grid), Qt::Key_Escape);
+    EXPECT_EQ(model->data(cell).toString(), before);
+  }
   form.reset();
-  EXPECT_EQ(target_->Rows(u"select COD_CIDADE from ACADFORN"), RowList{{u"0"}});
+  EXPECT_EQ(target_->Rows(u"select NOME, COD_CIDADE, PRAZO_PAGAMENTO from ACADFORN"),
+            (RowList{{u"LOJA 1", u"0", u"0"}}));
 }
 
-// A run that fails goes to the last-chance handling; the window stays usable and the next press
-// starts a new run, with the settings as they are then.
-TEST_F(WindowRunTest, AfterAFailedRunTheNextPressStartsANewRun) {
-  QTemporaryDir missing;
-  settings_.source_database = missing.filePath(QStringLiteral("norva.fdb")).toStdString();
-  settings_.target_database = missing.filePath(QStringLiteral("kesto.kst")).toStdString();
-  settings_.user = "SYSDBA";
+// Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell editor too;
+// Ctrl+End goes to the last row of the dataset, reading what is still unread.
+TEST_F(WindowRunTest, TheKeyboardLeavesTheGridsAndReachesTheLastRow) {
+  CreateDatabases({Suppliers(250)});
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("OK"));
+  RunToTheEnd(*form);
+  Activate(*form);
+  form->DBGrid1->setFocus();
+  form->DBGrid1->setCurrentIndex(form->DsNorva->index(0, 0));
+
+  struct Step {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* focus;
+  };
+  const Step steps[] = {
+      {Qt::Key_Tab, Qt::NoModifier, form->DBGrid1},
+      {Qt::Key_Tab, Qt::ControlModifier, form->DBGrid2},
+      {Qt::Key_Tab, Qt::ControlModifier, form->BitBtn1},
+      {Qt::Key_Backtab, Qt::ShiftModifier, form->DBGrid2},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, form->DBGrid1},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.key << " " << step.modifiers;
+  }
+  EXPECT_EQ(form->DBGrid1->currentIndex().column(), 1);
+
+  // From an open editor: the edit is stored and the focus leaves.
+  DbGrid* grid = form->DBGrid2;
+  GridModel* model = form->DsKesto;
+  grid->setFocus();
+  grid->setCurrentIndex(Cell(*model, 0, "NOME"));
+  QTest::keyClick(grid, Qt::Key_F2);
+  ASSERT_NE(Editor(grid), nullptr);
+  Editor(grid)->selectAll();
+  QTest::keyClicks(Editor(grid), QStringLiteral("TECLADO"));
+  QTest::keyClick(Editor(grid), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), form->BitBtn1);
+  WaitUntil([&] { return model->data(Cell(*model, 0, "NOME")).toString() == "TECLADO"; });
+
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  WaitUntil([&] { return grid->currentIndex().row() == 249; });
+  EXPECT_EQ(model->rowCount(), 250);
+  EXPECT_EQ(model->data(Cell(*model, 249, "CODIGO")).toString(), "250");
+  EXPECT_EQ(model->CurrentRow(), 249);
+}
+
+// A run that fails goes to the last-chance handling; the grids show the datasets as the failure
+// left them, to be scrolled and edited, and the next press starts a new run with the settings as
+// they are then.
+TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem) {
+  // "LOJA 10" does not fit: the run fails at supplier 10.
+  CreateDatabases({Suppliers(12)},
+                  {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
+                                                  "NOME varchar(30)", "NOME varchar(6)")});
   auto form = OpenWindow();
   Operator operator_([](QWidget*, const SeenBox& box) {
     return box.text == "pronto" ? QStringLiteral("OK") : QStringLiteral("continue application");
   });
-  Press(*form);
-  WaitForRuns(1);
+  RunToTheEnd(*form);
   ASSERT_EQ(operator_.Seen().size(), 1u);
   EXPECT_TRUE(operator_.Seen()[0].buttons.contains("continue application"));
   EXPECT_TRUE(form->BitBtn1->isEnabled());
+  EXPECT_EQ(form->LblStatus->Text(), "the run failed in suppliers at source row 10");
+  EXPECT_EQ(form->DsNorva->Columns(), kSupplierSelectColumns);
+  EXPECT_EQ(form->DsKesto->Columns(), TargetColumns("ACADFORN"));
+  EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), Numbers(1, 9));
+  WaitUntil([&] {
+    form->DBGrid1->scrollToBottom();
+    return form->DsNorva->rowCount() == 12;
+  });
+  ASSERT_TRUE(form->DsKesto->setData(Cell(*form->DsKesto, 0, "NOME"), QStringLiteral("CERTO")));
+  WaitUntil([&] { return Column(*form->DsKesto, "NOME").first() == "CERTO"; });
 
-  CreateDatabases({Suppliers(2)});
+  // A failure while connecting to the source: its select is closed with the connection; the
+  // target's table is still open.
+  QTemporaryDir missing;
+  const conversion::ConnectionSettings working = settings_;
+  settings_.source_database = missing.filePath(QStringLiteral("norva.fdb")).toStdString();
   Press(*form);
   WaitForRuns(2);
+  EXPECT_EQ(operator_.Seen().size(), 2u);
+  EXPECT_EQ(form->LblStatus->Text(), "the run failed before its first phase");
+  EXPECT_EQ(form->DsNorva->rowCount(), 0);
+  EXPECT_EQ(form->DsNorva->columnCount(), 0);
+  WaitUntil([&] { return form->DsKesto->Browsing(); });
+  EXPECT_EQ(Column(*form->DsKesto, "NOME").first(), "CERTO");
+
+  settings_ = working;
+  source_->Execute(
+      {u"update FABRICANTES_FORNECEDORES set NOME_FANTASIA = 'L' || "
+       u"ID_FABRICANTE_FORNECEDOR"});
+  RunToTheEnd(*form);
   EXPECT_EQ(operator_.Seen().back(), kPronto);
   EXPECT_EQ(form->windowTitle(),
             QString::fromStdString(target_->Path() + "  +   " + source_->Path() + "    "));
-  EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), (QStringList{"1", "2"}));
+  EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), Numbers(1, 12));
+}
+
+// The grids' reads and writes wait on the data thread, never on the window's: with an edit held
+// up by another connection's lock, and a read queued behind it, the window goes on answering and
+// the read shows as loading until the lock goes.
+TEST_F(WindowRunTest, BrowsingNeverBlocksTheWindow) {
+  CreateDatabases({Suppliers(250)});
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("OK"));
+  RunToTheEnd(*form);
+  GridModel* model = form->DsKesto;
+  auto held =
+      std::make_unique<HeldRows>(*target_, u"update ACADFORN set NOME = 'OUTRO' where CODIGO = 1");
+
+  ASSERT_TRUE(model->setData(Cell(*model, 0, "NOME"), QStringLiteral("MEU")));
+  form->DBGrid2->scrollToBottom();
+  EXPECT_TRUE(model->Loading());
+  // Meanwhile the window answers: it is resized and lays itself out, and timers fire.
+  form->resize(1000, 500);
+  bool fired = false;
+  QTimer::singleShot(50, [&] { fired = true; });
+  WaitUntil([&] { return fired; });
+  EXPECT_EQ(form->DBGrid2->geometry(), QRect(0, 315, 1000, 185));
+  EXPECT_TRUE(model->Loading());
+  EXPECT_EQ(model->rowCount(), GridModel::kFetchRows + 1);
+  EXPECT_EQ(model->data(model->index(GridModel::kFetchRows, 0)).toString(), "loading…");
+  EXPECT_EQ(Column(*model, "NOME").first(), "MEU");  // shown as typed meanwhile
+
+  held.reset();
+  WaitUntil([&] { return !model->Loading(); });
+  EXPECT_EQ(model->rowCount(), 2 * GridModel::kFetchRows);
+  form.reset();
+  EXPECT_EQ(target_->Rows(u"select NOME from ACADFORN where CODIGO = 1"), RowList{{u"MEU"}});
 }
 
 // Settings that cannot work are the operator's to mend: a plain error box, no run, no report.

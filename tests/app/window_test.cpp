@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/Unit1.h"
+#include "app/message_box.h"
 #include "app/titles.h"
 #include "app/window_interaction.h"
 #include "operator.h"
@@ -61,6 +62,7 @@ TEST(WindowTest, PartsNamesGeometryAndCaption) {
       {form.DBGrid1, "DBGrid1", {0, 0, 912, 185}},
       {form.DBGrid2, "DBGrid2", {0, 256, 912, 185}},
       {form.BitBtn1, "BitBtn1", {328, 216, 75, 25}},
+      {form.LblStatus, "LblStatus", {411, 216, 493, 25}},
   };
   for (const Part& part : parts) {
     SCOPED_TRACE(part.name);
@@ -135,17 +137,70 @@ TEST(WindowTest, OpensWithoutDatabasesAndConnectsNothing) {
   }
 }
 
-// The grids keep their height and follow the width; the button keeps its place.
-TEST(WindowTest, ResizingMovesOnlyTheLowerGrid) {
+// The grids keep their height and follow the width; the button keeps its place, the status line
+// takes the width beside it. The window gets no smaller than the size at which nothing overlaps.
+TEST(WindowTest, ResizingMovesOnlyTheLowerGridAndStopsBeforeThePartsOverlap) {
   TForm1 form([] { return kAbsent; });
   form.show();
-  for (const QSize size : {QSize(1200, 700), QSize(600, 420), QSize(912, 441)}) {
-    SCOPED_TRACE(size.width());
-    form.resize(size);
+  const QSize minimum(561, 426);
+  EXPECT_EQ(form.minimumSize(), minimum);
+  for (const QSize asked : {QSize(1200, 700), QSize(600, 430), QSize(300, 200), QSize(912, 441)}) {
+    SCOPED_TRACE(asked.width());
+    form.resize(asked);
+    const QSize size = asked.expandedTo(minimum);
+    EXPECT_EQ(form.size(), size);
     EXPECT_EQ(form.DBGrid1->geometry(), QRect(0, 0, size.width(), 185));
     EXPECT_EQ(form.DBGrid2->geometry(), QRect(0, size.height() - 185, size.width(), 185));
     EXPECT_EQ(form.BitBtn1->geometry(), QRect(328, 216, 75, 25));
+    EXPECT_EQ(form.LblStatus->geometry(), QRect(411, 216, size.width() - 419, 25));
+    const QWidget* parts[] = {form.DBGrid1, form.DBGrid2, form.BitBtn1, form.LblStatus};
+    for (const QWidget* one : parts) {
+      for (const QWidget* other : parts) {
+        if (one != other) {
+          EXPECT_FALSE(one->geometry().intersects(other->geometry()));
+        }
+      }
+    }
   }
+}
+
+// A long status is cut to the line's width and shown whole as its tooltip.
+TEST(WindowTest, TheStatusLineKeepsToItsWidth) {
+  TForm1 form([] { return kAbsent; });
+  form.show();
+  const QString text = QStringLiteral(
+      "pronto: products 101,972 rows in 4.8 s, customers 55,971 rows in 5.0 s, "
+      "suppliers 5,000 rows in 0.6 s; 10.4 s in all");
+  form.LblStatus->SetText(text);
+  form.resize(form.minimumSize());
+  EXPECT_EQ(form.LblStatus->Text(), text);
+  EXPECT_TRUE(form.LblStatus->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(form.LblStatus->fontMetrics().horizontalAdvance(form.LblStatus->text()),
+            form.LblStatus->contentsRect().width());
+  EXPECT_EQ(form.LblStatus->toolTip(), text);
+  form.resize(1600, 441);
+  EXPECT_EQ(form.LblStatus->text(), text);
+}
+
+// The caption of the button drawn enabled is black; disabled, it is grey.
+TEST(WindowTest, ADisabledButtonLooksDisabled) {
+  TForm1 form([] { return kAbsent; });
+  form.show();
+  const auto darkest = [&] {
+    const QImage image = form.BitBtn1->grab().toImage();
+    int least = 255;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+      for (int x = image.width() / 8; x < image.width() * 7 / 8; ++x) {
+        least = std::min(least, qGray(image.pixel(x, y)));
+      }
+    }
+    return least;
+  };
+  const int enabled = darkest();
+  form.BitBtn1->setEnabled(false);
+  const int disabled = darkest();
+  EXPECT_LT(enabled, 60);
+  EXPECT_GT(disabled, 120);
 }
 
 TEST(WindowTest, ApplicationTitleFollowsTheExecutableName) {
@@ -224,6 +279,28 @@ TEST(WindowTest, RunBoxesAreModalOnTheWindowThread) {
     }
     EXPECT_FALSE(returned_while_open);
     EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{c.seen});
+  }
+}
+
+// Every box the window shows is wide enough for its title beside the frame's icon and buttons.
+TEST(WindowTest, BoxesAreWideEnoughForTheirTitles) {
+  QWidget owner;
+  owner.show();
+  std::vector<int> widths;
+  Operator operator_([&](QWidget* box, const SeenBox& seen) {
+    widths.push_back(box->width());
+    return seen.buttons.first();
+  });
+  ShowMessageBox(&owner, BoxType::kInformation, QStringLiteral("pronto"));
+  ShowMessageBox(&owner, BoxType::kError, QStringLiteral("x"));
+  ShowPlainBox(&owner, QStringLiteral("'abc' is not a valid integer value"));
+  ASSERT_EQ(operator_.Seen().size(), 3u);
+  QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
+  title_font.setBold(true);
+  for (std::size_t box = 0; box < widths.size(); ++box) {
+    const QString& title = operator_.Seen()[box].title;
+    SCOPED_TRACE(title.toStdString());
+    EXPECT_GE(widths[box], QFontMetrics(title_font).horizontalAdvance(title) + 140);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "app/start_up.h"
 #include "crash/application.h"
 #include "crash/last_chance.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   crash::Install({folder.filePath(QStringLiteral("bugreport.txt")).toStdString(), {}});
   crash::Application application(argc, argv);
+  SetApplicationTitle();
   return RUN_ALL_TESTS();
 }

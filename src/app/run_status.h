@@ -1,0 +1,43 @@
+// What the status line says about a run: the step it is at, or the rows it has done of the total
+// with the rate and the time left, and after the run its summary. The run's observer changes it on
+// the run's thread; the window gets copies.
+//
+// A new kind of progress needs one call in the observer: Step("checking the target…") for a step
+// whose length is not counted, Rows("checking products", done, total) for one that is.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <vector>
+
+#include "conversion/progress.h"
+
+class RunStatus {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // A step whose length is not counted, shown as it is ("emptying ACADPROD…").
+  void Step(const QString& text);
+  // `done` of `total` (-1: not known) rows of what `label` names; the rate is counted from the
+  // first call with this label.
+  void Rows(const QString& label, long long done, long long total,
+            Clock::time_point now = Clock::now());
+  // A phase has ended: part of the summary.
+  void PhaseFinished(const conversion::PhaseSummary& summary);
+  // The run has ended: the summary of its phases, or where it failed or stopped.
+  void Finished();
+  void Failed(const conversion::RunFailure& failure);
+
+  bool Ended() const { return kind_ == Kind::kEnded; }
+  // The line, with the rate and the time left as of `now`.
+  QString Text(Clock::time_point now = Clock::now()) const;
+
+ private:
+  enum class Kind { kNone, kStep, kRows, kEnded };
+  Kind kind_ = Kind::kNone;
+  QString text_;  // kStep and kEnded: the whole line; kRows: the label
+  long long done_ = 0;
+  long long total_ = -1;
+  Clock::time_point started_;
+  std::vector<conversion::PhaseSummary> phases_;
+};
