@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Renders the window after a demo run and saves it as docs/screenshot.png.
+# Renders the window during and after a run on demo data and saves both pictures in docs/:
+# screenshot-running.png (the status line with the phase, the rows done of the total, the rate and
+# the time left) and screenshot.png (after "pronto", the status line with the run's summary).
 #
-# Builds the window program, creates the demo databases in demo/ (files that are already there are
-# kept), then starts norva2kesto on a virtual display (Xvfb, with the openbox window manager for
-# the frame and caption) with settings that point at the demo databases: an INI file in a settings
-# folder of its own, given through XDG_CONFIG_HOME. Like an operator it presses the button, waits
-# for "pronto", closes it, captures the window and closes the window.
+# Builds the window program, creates demo databases of 60,000 products in a folder of its own (the
+# operator's demo/ is left alone), then starts norva2kesto on a virtual display (Xvfb, with the
+# openbox window manager for the frame and caption) with settings that point at them: an INI file
+# in a settings folder of its own, given through XDG_CONFIG_HOME. Like an operator it presses the
+# button, captures the window while the products are being converted, waits for "pronto", closes
+# it, captures the window again and closes the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,15 +17,19 @@ if [[ "${1:-}" == "--on-display" ]]; then
   openbox &
   wm=$!
   trap 'kill "$wm" 2>/dev/null || true' EXIT
+  # The window manager is ready when it answers for the desktops: windows get their frames then.
+  until xdotool get_num_desktops >/dev/null 2>&1; do sleep 0.1; done
   build/src/norva2kesto &
   app=$!
   # The caption names the target database.
-  window=$(timeout 60 xdotool search --sync --name 'kesto\.kst' | head -n1)
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'kesto\.kst' | head -n1)
   xdotool windowactivate --sync "$window"
   xdotool mousemove --window "$window" 365 228 click 1  # BitBtn1 at 328,216, 75 x 25
-  box=$(timeout 600 xdotool search --sync --name '^Information' | head -n1)
+  sleep 4  # connected, counted, and well into the products
+  import -frame -window "$window" docs/screenshot-running.png
+  box=$(timeout 600 xdotool search --sync --onlyvisible --name '^Information' | head -n1)
   xdotool windowactivate --sync "$box" key Return
-  while xdotool search --name '^Information' >/dev/null; do sleep 0.2; done
+  while xdotool search --onlyvisible --name '^Information' >/dev/null 2>&1; do sleep 0.2; done
   sleep 1  # the grids reopen the datasets and repaint
   import -frame -window "$window" docs/screenshot.png
   xdotool windowactivate --sync "$window" key alt+F4
@@ -32,21 +39,22 @@ fi
 
 scripts/install-deps.sh
 scripts/build.sh
-build/src/norva2kesto-demo-data --source demo/norva.fdb --target demo/kesto.kst --keep-existing
 
-settings=$(mktemp -d)
-trap 'rm -rf "$settings"' EXIT
-mkdir -p "$settings/norva2kesto" docs
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/src/norva2kesto-demo-data --source "$work/norva.fdb" --target "$work/kesto.kst" \
+  --products 60000 --customers 20000 --suppliers 2000
+mkdir -p "$work/settings/norva2kesto" docs
 (
   umask 077
-  cat >"$settings/norva2kesto/norva2kesto.ini" <<INI
+  cat >"$work/settings/norva2kesto/norva2kesto.ini" <<INI
 [Source]
-Database=$PWD/demo/norva.fdb
+Database=$work/norva.fdb
 [Target]
-Database=$PWD/demo/kesto.kst
+Database=$work/kesto.kst
 [Connection]
 User=SYSDBA
 INI
 )
-XDG_CONFIG_HOME="$settings" xvfb-run -a -s "-screen 0 1024x640x24" "$0" --on-display
-echo "saved docs/screenshot.png"
+XDG_CONFIG_HOME="$work/settings" xvfb-run -a -s "-screen 0 1024x640x24" "$0" --on-display
+echo "saved docs/screenshot-running.png and docs/screenshot.png"

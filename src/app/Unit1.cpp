@@ -15,12 +15,15 @@ constexpr int kClientWidth = 912;
 constexpr int kClientHeight = 441;
 constexpr int kGridHeight = 185;
 constexpr QRect kButtonGeometry(328, 216, 75, 25);
-// The status line: beside the button, as high as it, to the right edge less a margin.
+// The status line: beside the button, to the right edge less a margin; three lines high, centred
+// on the button and within the band between the grids.
 constexpr int kMargin = 8;
 constexpr int kStatusLeft = 328 + 75 + kMargin;
-// The least client size: the lower grid starts below the button, and the status line keeps a
-// little room beside it.
-constexpr QSize kMinimumSize(kStatusLeft + 150, 216 + 25 + kGridHeight);
+constexpr int kStatusTop = 209;
+constexpr int kStatusHeight = 39;
+// The least client size: the lower grid starts below the button and the status line, which keeps
+// a little room beside the button.
+constexpr QSize kMinimumSize(kStatusLeft + 150, kStatusTop + kStatusHeight + kGridHeight);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 const QColor kGrayText(0xA0, 0xA0, 0xA0);
 
@@ -241,6 +244,5 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   DBGrid1->setGeometry(0, 0, width(), kGridHeight);
   DBGrid2->setGeometry(0, height() - kGridHeight, width(), kGridHeight);
-  LblStatus->setGeometry(kStatusLeft, kButtonGeometry.top(), width() - kStatusLeft - kMargin,
-                         kButtonGeometry.height());
+  LblStatus->setGeometry(kStatusLeft, kStatusTop, width() - kStatusLeft - kMargin, kStatusHeight);
 }

@@ -46,17 +46,18 @@ void RunStatus::PhaseFinished(const conversion::PhaseSummary& summary) {
 }
 
 void RunStatus::Finished() {
-  QStringList parts;
+  QStringList phases;
   double seconds = 0;
   for (const conversion::PhaseSummary& phase : phases_) {
-    parts.append(QStringLiteral("%1 %2 rows in %3")
-                     .arg(QString::fromStdString(phase.name), Count(phase.rows_written),
-                          Seconds(phase.seconds)));
+    phases.append(QStringLiteral("%1 %2%3 (%4)")
+                      .arg(QString::fromStdString(phase.name), Count(phase.rows_written),
+                           phases.isEmpty() ? QStringLiteral(" rows") : QString(),
+                           Seconds(phase.seconds)));
     seconds += phase.seconds;
   }
   kind_ = Kind::kEnded;
-  text_ = QStringLiteral("pronto: %1; %2 in all")
-              .arg(parts.join(QStringLiteral(", ")), Seconds(seconds));
+  text_ =
+      QStringLiteral("pronto in %1\n%2").arg(Seconds(seconds), phases.join(QStringLiteral(" · ")));
 }
 
 void RunStatus::Failed(const conversion::RunFailure& failure) {

@@ -24,7 +24,8 @@ class RunStatus {
             Clock::time_point now = Clock::now());
   // A phase has ended: part of the summary.
   void PhaseFinished(const conversion::PhaseSummary& summary);
-  // The run has ended: the summary of its phases, or where it failed or stopped.
+  // The run has ended: the summary of its phases (the time in all, then per phase the rows and the
+  // time, on a second line), or where it failed or stopped.
   void Finished();
   void Failed(const conversion::RunFailure& failure);
 

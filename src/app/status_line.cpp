@@ -1,5 +1,7 @@
 #include "app/status_line.h"
 
+#include <QStringList>
+
 StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setTextFormat(Qt::PlainText);
@@ -17,7 +19,11 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
 }
 
 void StatusLine::Show() {
-  const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+  QStringList lines = text_.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    line = fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+  }
+  const QString shown = lines.join(QLatin1Char('\n'));
   setText(shown);
   setToolTip(shown == text_ ? QString() : text_);
 }

@@ -1,5 +1,5 @@
-// A line of text that keeps to its width: a text too long for it is cut with "…", and the whole
-// text is its tooltip.
+// A few lines of text (separated by "\n") that keep to their width: a line too long is cut with
+// "…", and then the whole text is the tooltip.
 #pragma once
 
 #include <QLabel>

@@ -170,7 +170,7 @@ TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
       {[&] { feed.PhaseFinished(products); }, "products: 3 rows in 1.2 s"},
       {[&] { feed.PhaseFinished(customers); }, "customers: 1,200 rows in 0.5 s"},
       {[&] { feed.RunFinished(); },
-       "pronto: products 3 rows in 1.2 s, customers 1,200 rows in 0.5 s; 1.7 s in all"},
+       "pronto in 1.7 s\nproducts 3 rows (1.2 s) · customers 1,200 (0.5 s)"},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.shown.toStdString());

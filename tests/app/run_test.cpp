@@ -212,9 +212,10 @@ TEST_F(WindowRunTest, RunEndsWithProntoAndTheGridsShowTheSupplierSelectAndTable)
   EXPECT_EQ(live_current_row, 2);
   // The status line keeps the run's summary.
   for (const QString& status : {live_status, form->LblStatus->Text()}) {
-    EXPECT_TRUE(status.startsWith("pronto: products 3 rows in ")) << status.toStdString();
-    EXPECT_TRUE(status.contains(", customers 0 rows in ")) << status.toStdString();
-    EXPECT_TRUE(status.contains(", suppliers 3 rows in ")) << status.toStdString();
+    EXPECT_TRUE(status.startsWith("pronto in ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("\nproducts 3 rows (")) << status.toStdString();
+    EXPECT_TRUE(status.contains(" · customers 0 (")) << status.toStdString();
+    EXPECT_TRUE(status.contains(" · suppliers 3 (")) << status.toStdString();
   }
 
   // Afterwards both grids read the datasets the run left open.
@@ -302,7 +303,7 @@ TEST_F(WindowRunTest, WhileARunWorksTheStatusLineSaysWhatItDoes) {
     second.reset();
     WaitForRuns(1);
     EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});  // one run, one "pronto"
-    EXPECT_TRUE(form->LblStatus->Text().startsWith("pronto: products 300 rows in "));
+    EXPECT_TRUE(form->LblStatus->Text().contains("\nproducts 300 rows ("));
     EXPECT_TRUE(form->BitBtn1->isEnabled());
     EXPECT_FALSE(Busy(form->DBGrid1));
   }

@@ -62,7 +62,7 @@ TEST(WindowTest, PartsNamesGeometryAndCaption) {
       {form.DBGrid1, "DBGrid1", {0, 0, 912, 185}},
       {form.DBGrid2, "DBGrid2", {0, 256, 912, 185}},
       {form.BitBtn1, "BitBtn1", {328, 216, 75, 25}},
-      {form.LblStatus, "LblStatus", {411, 216, 493, 25}},
+      {form.LblStatus, "LblStatus", {411, 209, 493, 39}},
   };
   for (const Part& part : parts) {
     SCOPED_TRACE(part.name);
@@ -142,7 +142,7 @@ TEST(WindowTest, OpensWithoutDatabasesAndConnectsNothing) {
 TEST(WindowTest, ResizingMovesOnlyTheLowerGridAndStopsBeforeThePartsOverlap) {
   TForm1 form([] { return kAbsent; });
   form.show();
-  const QSize minimum(561, 426);
+  const QSize minimum(561, 433);
   EXPECT_EQ(form.minimumSize(), minimum);
   for (const QSize asked : {QSize(1200, 700), QSize(600, 430), QSize(300, 200), QSize(912, 441)}) {
     SCOPED_TRACE(asked.width());
@@ -152,7 +152,7 @@ TEST(WindowTest, ResizingMovesOnlyTheLowerGridAndStopsBeforeThePartsOverlap) {
     EXPECT_EQ(form.DBGrid1->geometry(), QRect(0, 0, size.width(), 185));
     EXPECT_EQ(form.DBGrid2->geometry(), QRect(0, size.height() - 185, size.width(), 185));
     EXPECT_EQ(form.BitBtn1->geometry(), QRect(328, 216, 75, 25));
-    EXPECT_EQ(form.LblStatus->geometry(), QRect(411, 216, size.width() - 419, 25));
+    EXPECT_EQ(form.LblStatus->geometry(), QRect(411, 209, size.width() - 419, 39));
     const QWidget* parts[] = {form.DBGrid1, form.DBGrid2, form.BitBtn1, form.LblStatus};
     for (const QWidget* one : parts) {
       for (const QWidget* other : parts) {
@@ -164,22 +164,25 @@ TEST(WindowTest, ResizingMovesOnlyTheLowerGridAndStopsBeforeThePartsOverlap) {
   }
 }
 
-// A long status is cut to the line's width and shown whole as its tooltip.
+// A status line too long for the width is cut, line by line, and shown whole as its tooltip.
 TEST(WindowTest, TheStatusLineKeepsToItsWidth) {
   TForm1 form([] { return kAbsent; });
   form.show();
   const QString text = QStringLiteral(
-      "pronto: products 101,972 rows in 4.8 s, customers 55,971 rows in 5.0 s, "
-      "suppliers 5,000 rows in 0.6 s; 10.4 s in all");
+      "pronto in 10.4 s\nproducts 101,972 rows (4.8 s) · customers 55,971 (5.0 s) · suppliers "
+      "5,000 (0.6 s)");
   form.LblStatus->SetText(text);
+  EXPECT_EQ(form.LblStatus->text(), text);  // whole at the designed size
+  EXPECT_TRUE(form.LblStatus->toolTip().isEmpty());
   form.resize(form.minimumSize());
   EXPECT_EQ(form.LblStatus->Text(), text);
-  EXPECT_TRUE(form.LblStatus->text().endsWith(QChar(0x2026)));
-  EXPECT_LE(form.LblStatus->fontMetrics().horizontalAdvance(form.LblStatus->text()),
+  const QStringList lines = form.LblStatus->text().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "pronto in 10.4 s");
+  EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+  EXPECT_LE(form.LblStatus->fontMetrics().horizontalAdvance(lines[1]),
             form.LblStatus->contentsRect().width());
   EXPECT_EQ(form.LblStatus->toolTip(), text);
-  form.resize(1600, 441);
-  EXPECT_EQ(form.LblStatus->text(), text);
 }
 
 // The caption of the button drawn enabled is black; disabled, it is grey.
