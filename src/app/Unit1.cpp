@@ -7,6 +7,7 @@
 #include "app/message_box.h"
 #include "app/titles.h"
 #include "crash/last_chance.h"
+#include "widgets/title_fit.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/message_box.h"
+#include "widgets/title_fit.h"
 
 namespace {
 

@@ -1,32 +1,8 @@
 #include "app/message_box.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QSpacerItem>
-#include <algorithm>
 
-namespace {
-
-// What a title bar holds besides its title: the window's icon and the minimise, maximise and
-// close buttons, with their margins.
-constexpr int kTitleBarFurniture = 140;
-
-}  // namespace
-
-void FitTitle(QMessageBox& box) {
-  QFont title_font = QApplication::font("QMdiSubWindowTitleBar");
-  title_font.setBold(true);  // window managers commonly draw titles bold
-  const int needed =
-      QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + kTitleBarFurniture;
-  // The box sizes itself from its layout: a spacer across it sets the least width.
-  auto* grid = qobject_cast<QGridLayout*>(box.layout());
-  if (grid == nullptr) {
-    box.setMinimumWidth(std::max(box.minimumWidth(), needed));
-    return;
-  }
-  grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                grid->rowCount(), 0, 1, grid->columnCount());
-}
+#include "widgets/title_fit.h"
 
 void ShowMessageBox(QWidget* owner, BoxType type, const QString& text) {
   const bool error = type == BoxType::kError;

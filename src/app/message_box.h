@@ -1,5 +1,5 @@
-// The window's modal message boxes. Each is at least as wide as its title needs, so that the
-// title bar does not cut it.
+// The window's modal message boxes. Each is at least as wide as its title needs (FitTitle), so
+// that the title bar does not cut it.
 #pragma once
 
 #include <QMessageBox>
@@ -15,6 +15,3 @@ void ShowMessageBox(QWidget* owner, BoxType type, const QString& text);
 
 // A value the dataset refused: the application's title as caption, the message, one "&OK".
 void ShowPlainBox(QWidget* owner, const QString& text);
-
-// Widens `box` so that its title fits the title bar beside the frame's icon and buttons.
-void FitTitle(QMessageBox& box);

@@ -35,14 +35,14 @@ struct Options {
 // options.
 void Install(Options options = {});
 
-// Handles an error caught in an event handler. A DataEditError is shown in a plain message box
-// with its message and one "&OK", and nothing is saved. Any other error opens the exception box
-// with a bug report, which is appended to the bug report file unless it was sent; the call
-// returns when the operator has chosen. After "continue application" the program carries on;
+// Handles an error caught in an event handler that no code accounts for (the window shows the
+// errors it expects, a refused edit for one, in boxes of its own): opens the exception box with a
+// bug report, which is appended to the bug report file unless it was sent; the call returns when
+// the operator has chosen. After "continue application" the program carries on;
 // after "restart application" and "close application" the application has been told to quit and
 // closes its windows normally once the caller returns to the event loop.
 // While an exception box is open, or on a thread other than the window's, an error gets no box:
-// its report is only saved (a data-edit error is dropped).
+// its report is only saved.
 void HandleException(std::exception_ptr error);
 
 }  // namespace crash

@@ -1,10 +1,12 @@
 #include "crash/ui/mailer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <mutex>
 #include <stdexcept>
 
 #include "crash/ui/status_window.h"
@@ -19,14 +21,25 @@ constexpr const char* kEarlierReportsName = "earlier-bugreports.txt";
   throw std::runtime_error("cannot write the attachment " + path.toStdString());
 }
 
-}  // namespace
+// The attachment folders still there, removed when the application object ends.
+QStringList& Folders() {
+  static QStringList folders;
+  return folders;
+}
 
-QStringList WriteAttachments(const MailContent& content) {
-  QTemporaryDir folder(QDir::tempPath() + "/norva2kesto-bugreport-XXXXXX");  // mode 0700
-  if (!folder.isValid()) ThrowNotWritten(folder.path());
-  folder.setAutoRemove(false);
+void RemoveFoldersLeft() {
+  for (const QString& left : Folders()) QDir(left).removeRecursively();
+  Folders().clear();
+}
+
+void RemoveAtExit(const QString& folder) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { qAddPostRoutine(RemoveFoldersLeft); });
+  Folders().append(folder);
+}
+
+QStringList WriteFiles(const QTemporaryDir& folder, const MailContent& content) {
   QStringList attachments;
-
   const QString report_path = folder.filePath("bugreport.txt");
   QFile report(report_path);
   if (!report.open(QIODevice::WriteOnly) ||
@@ -56,13 +69,35 @@ QStringList WriteAttachments(const MailContent& content) {
   return attachments;
 }
 
+}  // namespace
+
+Attachments WriteAttachments(const MailContent& content) {
+  QTemporaryDir folder(QDir::tempPath() + "/norva2kesto-bugreport-XXXXXX");  // mode 0700
+  if (!folder.isValid()) ThrowNotWritten(folder.path());
+  folder.setAutoRemove(false);
+  Attachments attachments{folder.path(), {}};
+  RemoveAtExit(attachments.folder);
+  try {
+    attachments.files = WriteFiles(folder, content);
+  } catch (...) {
+    RemoveAttachments(attachments.folder);
+    throw;
+  }
+  return attachments;
+}
+
+void RemoveAttachments(const QString& folder) {
+  QDir(folder).removeRecursively();
+  Folders().removeAll(folder);
+}
+
 QStringList MailArguments(const QStringList& attachments) {
   QStringList arguments{"--subject", "bug report", "--body", "please find the bug report attached"};
   for (const QString& attachment : attachments) arguments << "--attach" << attachment;
   return arguments;
 }
 
-bool RunMailProgram(const QStringList& arguments) {
+MailResult RunMailProgram(const QStringList& arguments) {
   StatusWindow sending(QObject::tr("Sending bug report..."), QObject::tr("Sending bug report..."));
   sending.ShowNow();
   QProcess mailer;
@@ -74,8 +109,43 @@ bool RunMailProgram(const QStringList& arguments) {
   });
   mailer.start(kMailProgram, arguments);
   if (mailer.state() != QProcess::NotRunning) loop.exec();  // else it failed to start at once
-  return mailer.exitStatus() == QProcess::NormalExit && mailer.error() != QProcess::FailedToStart &&
-         mailer.exitCode() == 0;
+  if (mailer.error() == QProcess::FailedToStart) {
+    return {false, QObject::tr("%1 could not be started; it comes with the package xdg-utils.")
+                       .arg(kMailProgram)};
+  }
+  if (mailer.exitStatus() != QProcess::NormalExit) {
+    return {false, QObject::tr("%1 ended abnormally.").arg(kMailProgram)};
+  }
+  if (mailer.exitCode() != 0) return {false, MailExitStatusText(mailer.exitCode())};
+  return {true, {}};
+}
+
+QString MailExitStatusText(int exit_status) {
+  QString meaning;
+  switch (exit_status) {
+    case 1:
+      meaning = QObject::tr("it found an error in its command line");
+      break;
+    case 2:
+      meaning = QObject::tr("one of the attachments does not exist");
+      break;
+    case 3:
+      meaning = QObject::tr("no mail program is set up on this computer");
+      break;
+    case 4:
+      meaning = QObject::tr("the mail program could not take the report");
+      break;
+    case 5:
+      meaning = QObject::tr("it may not read one of the attachments");
+      break;
+    default:
+      meaning = QObject::tr("an error it does not name");
+      break;
+  }
+  return QObject::tr("%1 ended with the exit status %2: %3.")
+      .arg(kMailProgram)
+      .arg(exit_status)
+      .arg(meaning);
 }
 
 }  // namespace crash

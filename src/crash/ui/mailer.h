@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QStringList>
 #include <filesystem>
 #include <optional>
@@ -17,16 +18,33 @@ struct MailContent {
   std::optional<QImage> screenshot;                  // attached as "screenshot.png", 8 bits a pixel
 };
 
-// Writes the attachments into a new folder readable by the operator only and returns their paths.
-// The folder stays: the mail program may read the files after xdg-email has returned.
-// Throws std::runtime_error when they cannot be written.
-QStringList WriteAttachments(const MailContent& content);
+struct Attachments {
+  QString folder;  // readable by the operator only
+  QStringList files;
+};
+
+// Writes the attachments into a new folder and returns it with their paths. The folder stays
+// while the program runs, since the mail program may read the files after xdg-email has returned:
+// it goes with RemoveAttachments, or when the application object ends (they may show customer
+// data). Throws std::runtime_error when they cannot be written.
+Attachments WriteAttachments(const MailContent& content);
+
+// Removes a folder WriteAttachments made, with its files.
+void RemoveAttachments(const QString& folder);
 
 // xdg-email's arguments for `attachments`.
 QStringList MailArguments(const QStringList& attachments);
 
+struct MailResult {
+  bool sent = false;  // xdg-email reported success (exit status 0)
+  QString why;        // when not sent: what went wrong, in words
+};
+
 // Starts xdg-email and waits for it under the window "Sending bug report...", keeping the event
-// loop running. True when it reports success (exit status 0).
-bool RunMailProgram(const QStringList& arguments);
+// loop running.
+MailResult RunMailProgram(const QStringList& arguments);
+
+// What xdg-email's exit status means.
+QString MailExitStatusText(int exit_status);
 
 }  // namespace crash

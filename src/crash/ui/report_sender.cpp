@@ -10,6 +10,7 @@
 #include "crash/report/secrets.h"
 #include "crash/ui/mailer.h"
 #include "crash/ui/send_assistant.h"
+#include "widgets/title_fit.h"
 
 namespace crash {
 namespace {
@@ -47,26 +48,45 @@ std::optional<Contact> Remembered(const ContactStore& store) {
   }
 }
 
-bool Mail(const MailContent& content) {
+MailResult Mail(const MailContent& content) {
+  Attachments attachments;
   try {
-    return RunMailProgram(MailArguments(WriteAttachments(content)));
-  } catch (const std::exception&) {
-    return false;
+    attachments = WriteAttachments(content);
+  } catch (const std::exception& error) {
+    return {false, QString::fromStdString(error.what())};
   }
+  MailResult result = RunMailProgram(MailArguments(attachments.files));
+  // Nobody reads them now; the report and the screenshot may show customer data.
+  if (!result.sent) RemoveAttachments(attachments.folder);
+  return result;
+}
+
+void TellFailure(const QString& why, bool saved, const std::filesystem::path& report_file,
+                 QWidget* parent) {
+  QString text = QObject::tr("Sorry, sending the bug report didn't work.") + "\n\n" + why + "\n\n";
+  text += saved ? QObject::tr("The bug report was saved in %1.")
+                      .arg(QString::fromStdString(report_file.string()))
+                : QObject::tr("The bug report could not be saved either.");
+  QMessageBox box(QMessageBox::Warning, QFileInfo(QApplication::applicationFilePath()).fileName(),
+                  text, QMessageBox::Ok, parent);
+  FitTitle(box);
+  box.exec();
 }
 
 }  // namespace
 
 bool SendBugReport(const std::string& report, const QImage& screenshot, const ContactStore& store,
-                   const std::filesystem::path& report_file, QWidget* parent) {
+                   const std::filesystem::path& report_file, const std::function<bool()>& save,
+                   QWidget* parent) {
   const std::optional<Contact> remembered = Remembered(store);
   SendAssistant assistant(remembered, screenshot, parent);
   if (assistant.exec() != QDialog::Accepted) return false;
   Remember(store, remembered.has_value(), assistant);
 
-  if (!Mail({WithSender(report, assistant), report_file, assistant.Screenshot()})) {
-    QMessageBox::warning(parent, QFileInfo(QApplication::applicationFilePath()).fileName(),
-                         QObject::tr("Sorry, sending the bug report didn't work."));
+  const MailResult result =
+      Mail({WithSender(report, assistant), report_file, assistant.Screenshot()});
+  if (!result.sent) {
+    TellFailure(result.why, save(), report_file, parent);
     return false;
   }
   BugReportFile(report_file).Remove();

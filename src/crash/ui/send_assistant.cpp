@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -46,19 +47,28 @@ SendAssistant::SendAssistant(const std::optional<Contact>& remembered, const QIm
   auto* contact_form = new QFormLayout(contact_page);
   name_ = new QLineEdit(remembered ? QString::fromStdString(remembered->name) : QString());
   name_->setObjectName("name");
+  name_->setPlaceholderText(tr("optional"));
   email_ = new QLineEdit(remembered ? QString::fromStdString(remembered->email) : QString());
   email_->setObjectName("email");
+  email_->setPlaceholderText(tr("required"));
+  email_refused_ = new QLabel(tr("This is not an email address."));
+  email_refused_->setObjectName("email refused");
+  QPalette refused_palette = email_refused_->palette();
+  refused_palette.setColor(QPalette::WindowText, Qt::darkRed);
+  email_refused_->setPalette(refused_palette);
   remember_ = new QCheckBox(tr("remember me"));
   remember_->setObjectName("remember");
   remember_->setChecked(remembered.has_value());
   contact_form->addRow(tr("your name:"), name_);
   contact_form->addRow(tr("your email:"), email_);
+  contact_form->addRow(QString(), email_refused_);
   contact_form->addRow(remember_);
 
   auto* details_page = new QWidget;
   auto* details_layout = new QVBoxLayout(details_page);
   details_ = new QPlainTextEdit;
   details_->setObjectName("details");
+  details_->setPlaceholderText(tr("required"));
   const QMargins margins = details_->contentsMargins();
   details_->setFixedHeight(details_->fontMetrics().lineSpacing() * kDetailLines + margins.top() +
                            margins.bottom() +
@@ -78,11 +88,23 @@ SendAssistant::SendAssistant(const std::optional<Contact>& remembered, const QIm
   preview_->setToolTip(tr("click to edit the screenshot"));
   preview_->setIconSize(kPreviewSize);
   preview_->setEnabled(attach_->isChecked());
+  auto* warning = new QLabel(
+      tr("The screenshot shows the whole screen, and it may show customer data (names, CPF and "
+         "CNPJ numbers). Black out what should not be sent, or leave the screenshot out."));
+  warning->setObjectName("customer data");
+  warning->setWordWrap(true);
+  auto* black_out = new QPushButton(tr("black out parts of the screenshot..."));
+  black_out->setObjectName("black out");
+  black_out->setEnabled(attach_->isChecked());
   screenshot_layout->addWidget(attach_);
+  screenshot_layout->addWidget(warning);
   screenshot_layout->addWidget(preview_, 0, Qt::AlignHCenter);
+  screenshot_layout->addWidget(black_out, 0, Qt::AlignHCenter);
   screenshot_layout->addStretch();
   connect(attach_, &QCheckBox::toggled, preview_, &QWidget::setEnabled);
+  connect(attach_, &QCheckBox::toggled, black_out, &QWidget::setEnabled);
   connect(preview_, &QToolButton::clicked, this, [this] { EditScreenshot(); });
+  connect(black_out, &QPushButton::clicked, this, [this] { EditScreenshot(); });
   ShowPreview();
 
   pages_ = new QStackedWidget;
@@ -147,11 +169,18 @@ void SendAssistant::ShowPage(int index) {
   if (index == kDetails) details_->setFocus();
 }
 
+bool SendAssistant::EmailIsAnAddress() const {
+  // A name, "@", and a domain with a dot; no blanks.
+  static const QRegularExpression address(QStringLiteral("^[^@\\s]+@[^@\\s.]+(\\.[^@\\s.]+)+$"));
+  return address.match(email_->text().trimmed()).hasMatch();
+}
+
 void SendAssistant::UpdateButtons() {
   const int page = pages_->currentIndex();
-  const bool filled = page == kContact   ? !email_->text().trimmed().isEmpty()
+  const bool filled = page == kContact   ? EmailIsAnAddress()
                       : page == kDetails ? !details_->toPlainText().trimmed().isEmpty()
                                          : true;
+  email_refused_->setVisible(!email_->text().trimmed().isEmpty() && !EmailIsAnAddress());
   continue_->setEnabled(filled);
   skip_->setEnabled(page == kDetails);
 }

@@ -1,6 +1,9 @@
 // The send assistant: three pages that collect who sends a bug report, what they were doing and
 // whether a screenshot goes with it. Each page has "Continue", "Skip" (usable on the second page
-// only) and "Cancel"; "Continue" stays disabled until the page's required field is filled.
+// only) and "Cancel"; "Continue" stays disabled until the page's required field is filled, and the
+// email until it is an address (the page says so). Required fields read "required" while empty.
+// The screenshot page warns that the picture may show customer data and offers the editor that
+// blacks out parts of it.
 #pragma once
 
 #include <QDialog>
@@ -38,6 +41,7 @@ class SendAssistant : public QDialog {
   void Continue();
   void ShowPage(int index);
   void UpdateButtons();
+  bool EmailIsAnAddress() const;
   void EditScreenshot();
   void ShowPreview();
 
@@ -46,6 +50,7 @@ class SendAssistant : public QDialog {
   QLabel* heading_;
   QLineEdit* name_;
   QLineEdit* email_;
+  QLabel* email_refused_;
   QCheckBox* remember_;
   QPlainTextEdit* details_;
   QCheckBox* attach_;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "widgets/title_fit.h"
+
 namespace crash {
 
 StatusWindow::StatusWindow(const QString& title, const QString& text)
@@ -14,6 +16,7 @@ StatusWindow::StatusWindow(const QString& title, const QString& text)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(text, this));
   layout->setContentsMargins(24, 16, 24, 16);
+  FitTitle(*this);
 }
 
 void StatusWindow::ShowNow() {

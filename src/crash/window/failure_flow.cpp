@@ -75,11 +75,13 @@ QImage GrabScreen() {
 BoxChoice PresentReport(const std::string& report, const QImage& screenshot, bool can_continue,
                         bool already_saved) {
   BoxGuard guard;
+  bool saved = already_saved;
+  const auto save = [&] { return saved || (saved = SaveReport(report)); };
   ExceptionBox box(QString::fromStdString(report), can_continue, [&] {
-    return SendBugReport(report, screenshot, RememberedContact(), ReportFile(), &box);
+    return SendBugReport(report, screenshot, RememberedContact(), ReportFile(), save, &box);
   });
   box.exec();
-  if (!box.Sent() && !already_saved) SaveReport(report);
+  if (!box.Sent()) save();
   return box.Choice();
 }
 

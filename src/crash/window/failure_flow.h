@@ -38,7 +38,8 @@ std::string AssembleWhileWaiting(const Failure& failure);
 QImage GrabScreen();
 
 // Shows the exception box (window thread only) and runs "send bug report" when asked. Unless the
-// report was sent or is `already_saved`, it is then appended to the bug report file.
+// report was sent or is `already_saved`, it is then appended to the bug report file (once: a send
+// that failed has saved it already).
 BoxChoice PresentReport(const std::string& report, const QImage& screenshot, bool can_continue,
                         bool already_saved);
 

@@ -1,36 +1,15 @@
 #include "crash/last_chance.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <mutex>
 
 #include "crash/capture/exception_failure.h"
-#include "crash/data_edit_error.h"
 #include "crash/flow/failure_handling.h"
 #include "crash/window/failure_flow.h"
 #include "crash/window/report_assembler.h"
 
 namespace crash {
 namespace {
-
-bool IsDataEditError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const DataEditError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-void ShowDataEditError(const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-                  QString::fromStdString(message), QMessageBox::NoButton,
-                  QApplication::activeWindow());
-  box.addButton(QObject::tr("&OK"), QMessageBox::AcceptRole);
-  box.exec();
-}
 
 void CarryOut(BoxChoice choice) {
   if (choice == BoxChoice::kContinue) return;
@@ -65,10 +44,6 @@ void HandleException(std::exception_ptr error) {
   const std::vector<uintptr_t> handler_stack = CurrentStack();
   const CaughtError caught = Describe(error);
   const bool box_possible = OnWindowThread() && !BoxGuard::Held();
-  if (IsDataEditError(error)) {
-    if (box_possible) ShowDataEditError(caught.message);
-    return;
-  }
   const Failure failure = FailureOfException(caught, handler_stack);
   if (!box_possible) {
     SaveReport(AssembleHere(failure));

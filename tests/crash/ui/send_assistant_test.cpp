@@ -68,6 +68,34 @@ TEST_F(SendAssistantTest, ContactPageNeedsTheEmailOnly) {
   EXPECT_TRUE(Continue()->isEnabled());  // the name is optional
 }
 
+// The page refuses what is not an email address, and says so; the required fields say they are.
+TEST_F(SendAssistantTest, ContactPageRefusesWhatIsNotAnAddress) {
+  EXPECT_EQ(Field<QLineEdit>("email")->placeholderText(), "required");
+  EXPECT_EQ(Field<QLineEdit>("name")->placeholderText(), "optional");
+  EXPECT_EQ(Field<QPlainTextEdit>("details")->placeholderText(), "required");
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"abc", false},
+      {"maria@", false},
+      {"@example.com", false},
+      {"maria@example", false},
+      {"ma ria@example.com", false},
+      {"maria@@example.com", false},
+      {"maria@example..com", false},
+      {"maria@example.com", true},
+      {" maria@example.com.br ", true},
+      {"m@e.co", true},
+  };
+  auto* refused = Field<QLabel>("email refused");
+  for (const auto& [email, address] : cases) {
+    SCOPED_TRACE(email);
+    Field<QLineEdit>("email")->setText(email);
+    EXPECT_EQ(Continue()->isEnabled(), address);
+    EXPECT_EQ(refused->isVisible(), !address && *email != '\0');
+  }
+  EXPECT_EQ(refused->text(), "This is not an email address.");
+}
+
 TEST_F(SendAssistantTest, DetailsPageNeedsTheDescriptionOrASkip) {
   Field<QLineEdit>("email")->setText("maria@example.com");
   Continue()->click();
@@ -99,6 +127,9 @@ TEST_F(SendAssistantTest, ScreenshotIsAttachedUnlessClearedAndOpensForEditing) {
   auto* attach = Field<QCheckBox>("attach");
   EXPECT_EQ(attach->text(), "attach a screenshot to the bug report");
   EXPECT_TRUE(attach->isChecked());
+  const QString warning = Field<QLabel>("customer data")->text();
+  EXPECT_TRUE(warning.contains("customer data") && warning.contains("CPF"))
+      << warning.toStdString();
 
   // Clicking the screenshot opens the editor; a drag there blacks out a rectangle.
   crash_test::ModalDriver driver;
@@ -114,6 +145,17 @@ TEST_F(SendAssistantTest, ScreenshotIsAttachedUnlessClearedAndOpensForEditing) {
   const QImage edited = assistant_.Screenshot().value_or(QImage());
   EXPECT_EQ(edited.pixelColor(30, 40), QColor(Qt::black));
   EXPECT_EQ(edited.pixelColor(100, 100), QColor(Qt::white));
+  // The button beside it opens the same editor.
+  bool opened = false;
+  driver.When<ScreenshotEditor>([&](ScreenshotEditor* editor) {
+    opened = true;
+    crash_test::ClickLater(
+        editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+    return true;
+  });
+  Field<QPushButton>("black out")->click();
+  ASSERT_TRUE(driver.Done());
+  EXPECT_TRUE(opened);
 
   attach->setChecked(false);
   EXPECT_FALSE(assistant_.Screenshot().has_value());

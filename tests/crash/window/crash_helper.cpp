@@ -1,5 +1,8 @@
 // A program that fails on purpose, for the tests of failures that end or restart a process:
 //   crash_helper <failure> <report file> [<box file> <button>]
+// or that writes the attachments of a bug report, puts their folder's path into <folder file> and
+// ends normally:
+//   crash_helper attachments <folder file>
 // <failure> is segv, fpe, abort, terminate or throw (an exception escaping an event handler).
 // With <box file>, the failure happens inside the event loop of a crash::Application and the
 // exception box that follows is played: the texts of its buttons go to <box file>, then <button>
@@ -17,6 +20,7 @@
 #include "crash/application.h"
 #include "crash/last_chance.h"
 #include "crash/ui/exception_box.h"
+#include "crash/ui/mailer.h"
 
 namespace {
 
@@ -75,9 +79,21 @@ void PlayTheBox(const QString& box_file, const QString& choice) {
 
 }  // namespace
 
+// The attachments' folder goes with the application object, at the end of the program.
+int WriteAttachmentsAndEnd(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const crash::Attachments attachments =
+      crash::WriteAttachments({"a report", std::nullopt, QImage(8, 8, QImage::Format_RGB32)});
+  QFile out(argv[2]);
+  if (!out.open(QIODevice::WriteOnly)) return 3;
+  out.write(attachments.folder.toUtf8());
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string failure = argv[1];
+  if (failure == "attachments") return WriteAttachmentsAndEnd(argc, argv);
   crash::Install({argv[2], {}});
   crash::RegisterSecret(kSecret);
   if (argc < 4) return FailWithSecretOnStack(failure) == 0 ? 0 : 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,6 +171,22 @@ TEST(RestartTest, RestartApplicationStartsTheProgramAgainWithItsArguments) {
   for (int i = 0; i < 600 && !std::filesystem::exists(restarted); ++i) usleep(100'000);
   EXPECT_EQ(ReadAll(restarted),
             "throw\n" + file.string() + "\n" + box_file + "\nrestart application\n");
+}
+
+// The attachments of a bug report (the report and a screenshot that may show customer data) are
+// removed when the program ends normally.
+TEST(AttachmentsTest, TheAttachmentsGoWhenTheProgramEnds) {
+  QTemporaryDir folder;
+  const std::string folder_file = folder.filePath("folder.txt").toStdString();
+  setenv("TMPDIR", folder.path().toLocal8Bit().constData(), 1);
+
+  const Outcome outcome = RunHelper({"attachments", folder_file}, folder_file);
+
+  EXPECT_EQ(outcome.signal, 0);
+  const std::string written = ReadAll(folder_file);
+  EXPECT_EQ(written.rfind(folder.path().toStdString() + "/norva2kesto-bugreport-", 0), 0u)
+      << written;
+  EXPECT_FALSE(std::filesystem::exists(written));
 }
 
 }  // namespace

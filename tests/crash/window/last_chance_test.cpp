@@ -10,7 +10,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "crash/data_edit_error.h"
 #include "crash/report/bug_report_file.h"
 #include "crash/report/report_text.h"
 #include "crash/ui/exception_box.h"
@@ -110,41 +109,6 @@ TEST_F(LastChanceTest, SameFailureTwiceIsOneEntryWithCountTwo) {
   const auto reports = file_.Reports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(FieldValue(reports[0], kCountField), "2");
-}
-
-class RefusedEdit : public DataEditError {
- public:
-  using DataEditError::DataEditError;
-};
-
-TEST_F(LastChanceTest, DataEditErrorGetsAPlainBoxWithOkAndNothingIsSaved) {
-  const std::function<void()> refusals[] = {
-      [] { throw DataEditError("'abc' is not a valid integer value"); },
-      [] { throw RefusedEdit("'abc' is not a valid integer value"); },  // derived: the same
-  };
-  for (const auto& refusal : refusals) {
-    StandInWindow window(refusal, StandInWindow::Catching::kOwnCatch);
-    window.show();
-    QString text;
-    QStringList buttons;
-    ModalDriver driver;
-    driver.When<QMessageBox>([&](QMessageBox* box) {
-      text = box->text();
-      for (QAbstractButton* button : box->buttons()) buttons << button->text();
-      ClickLater(box->buttons().value(0));
-      return true;
-    });
-
-    Press(window);
-
-    EXPECT_TRUE(driver.Done());
-    EXPECT_EQ(text, "'abc' is not a valid integer value");
-    EXPECT_EQ(buttons, QStringList{"&OK"});
-    EXPECT_FALSE(std::filesystem::exists(file_.Path()));
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      EXPECT_EQ(qobject_cast<ExceptionBox*>(widget), nullptr);
-    }
-  }
 }
 
 TEST_F(LastChanceTest, ErrorEscapingAnEventHandlerIsCaughtByTheApplication) {

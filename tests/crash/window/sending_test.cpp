@@ -104,6 +104,11 @@ class SendingTest : public testing::Test {
     return mail;
   }
 
+  // The folders the attachments were written to, in TMPDIR.
+  QStringList AttachmentFolders() const {
+    return QDir(folder_.path()).entryList({"norva2kesto-bugreport-*"}, QDir::Dirs);
+  }
+
   QByteArray Attachment(const QString& name) const {
     QFile file(QDir(mail_folder_.path()).filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -150,15 +155,22 @@ TEST_F(SendingTest, ReportGoesToTheMailProgramAndTheFileIsDeleted) {
   ASSERT_TRUE(remembered_.has_value());
   EXPECT_EQ(remembered_->name, "Maria");
   EXPECT_EQ(remembered_->email, "maria@example.com");
+  // The attachments stay for the mail program while the program runs.
+  EXPECT_EQ(AttachmentFolders().size(), 1);
 }
 
-TEST_F(SendingTest, FailedSendingIsToldAndTheReportIsSavedInstead) {
-  setenv("STAND_IN_MAIL_EXIT", "4", 1);
+// Sending fails (xdg-email passes on the mail program's failure as its exit status 4): the box
+// says why and where the report was saved, which happens then, and only then; the attachments are
+// gone.
+TEST_F(SendingTest, FailedSendingIsToldWithWhyAndWhereTheReportWasSaved) {
+  setenv("STAND_IN_MAIL_EXIT", "1", 1);
   QString message;
+  std::size_t reports_when_told = 0;
   ModalDriver driver;
   DriveSending(driver);
   driver.When<QMessageBox>([&](QMessageBox* box) {
     message = box->text();
+    reports_when_told = file_.Reports().size();
     ClickLater(box->buttons().value(0));
     return true;
   });
@@ -167,11 +179,16 @@ TEST_F(SendingTest, FailedSendingIsToldAndTheReportIsSavedInstead) {
   FailOnce();
 
   ASSERT_TRUE(driver.Done());
-  EXPECT_EQ(message, "Sorry, sending the bug report didn't work.");
+  EXPECT_EQ(message.toStdString(),
+            "Sorry, sending the bug report didn't work.\n\nxdg-email ended with the exit status 4: "
+            "the mail program could not take the report.\n\nThe bug report was saved in " +
+                file_.Path().string() + ".");
   EXPECT_TRUE(send_enabled_after_);  // the operator may try again
   const auto reports = file_.Reports();
-  ASSERT_EQ(reports.size(), 2u);  // the earlier one, and this one appended when the box was done
+  ASSERT_EQ(reports.size(), 2u);  // the earlier one, and this one: saved when told, not again
+  EXPECT_EQ(reports_when_told, 2u);
   EXPECT_EQ(FieldValue(reports[1], kErrorClassField), "std::runtime_error");
+  EXPECT_TRUE(AttachmentFolders().isEmpty());
 }
 
 }  // namespace
