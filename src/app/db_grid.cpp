@@ -88,7 +88,7 @@ DbGrid::DbGrid(GridModel* model, QWidget* parent)
   indicator->setFixedWidth(std::max(12, metrics.horizontalAdvance(QChar(0x25B6)) + 6));
   connect(model_, &GridModel::CurrentRowMoved, this, &DbGrid::FollowRow);
   connect(model_, &GridModel::EditRefused, this, &DbGrid::ShowRefusedEdit);
-  connect(model_, &GridModel::InsertRefused, this, &DbGrid::ShowRefusedRow);
+  connect(model_, &GridModel::RowRefused, this, &DbGrid::ShowRefusedRow);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { fit_columns_ = true; });
   connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
     if (fit_columns_) FitColumns();

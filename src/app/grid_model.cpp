@@ -226,7 +226,7 @@ void GridModel::PostNewRow(int row) {
           inserted.state = RowState::kNew;
           emit dataChanged(index(at, 0), index(at, columnCount() - 1));
           emit headerDataChanged(Qt::Vertical, at, at);
-          Report(error, [&](const QString& message) { emit InsertRefused(at, message); });
+          Report(error, [&](const QString& message) { emit RowRefused(at, message); });
           return;
         }
         inserted = {std::move(stored.values), std::move(stored.key), RowState::kStored};
@@ -378,7 +378,7 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
           beginInsertRows(QModelIndex(), at, at);
           rows_.insert(rows_.begin() + at, gone);
           endInsertRows();
-          on_error_(error);
+          Report(error, [&](const QString& message) { emit RowRefused(at, message); });
         });
   }
   return true;

@@ -91,8 +91,9 @@ class GridModel final : public QAbstractTableModel {
   void CurrentRowMoved(int row);
   // The dataset refused the value `typed` into `cell`, which shows its stored value again.
   void EditRefused(const QModelIndex& cell, const QString& typed, const QString& message);
-  // The dataset refused the new `row`, which stays new with what was typed.
-  void InsertRefused(int row, const QString& message);
+  // The dataset refused to insert the new `row`, which stays new with what was typed, or to
+  // delete `row`, which is back in its place.
+  void RowRefused(int row, const QString& message);
 
  private:
   enum class RowState { kStored, kNew, kPosting };

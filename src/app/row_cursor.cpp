@@ -5,6 +5,24 @@
 #include "app/data_edit_error.h"
 #include "db/error.h"
 
+namespace {
+
+// The server's refusals of a change that the operator can mend or try again: a key that is taken,
+// a text too long for a column, a row another transaction holds, a read-only database.
+void ThrowIfRefused(const db::ServerError& error) {
+  switch (error.GetKind()) {
+    case db::ServerError::Kind::kKeyViolation:
+    case db::ServerError::Kind::kStringTruncation:
+    case db::ServerError::Kind::kLockConflict:
+    case db::ServerError::Kind::kReadOnlyDatabase:
+      throw DataEditError(error.what());
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
 RowCursor::RowCursor(db::Dataset& dataset) : dataset_(dataset) {
   dataset_.First();
   for (int column = 0; column < dataset_.FieldCount(); ++column) {
@@ -94,6 +112,9 @@ void TableCursor::PostValues(const std::vector<std::pair<int, QString>>& values)
     } catch (const db::DatasetError& error) {
       // In insert or edit state the post refuses only values: too long, or required and empty.
       throw DataEditError(error.what());
+    } catch (const db::ServerError& error) {
+      ThrowIfRefused(error);
+      throw;
     }
   } catch (...) {
     table_.Cancel();
@@ -119,6 +140,11 @@ CursorRow TableCursor::Insert(const std::vector<std::pair<int, QString>>& values
 
 void TableCursor::Remove(const std::string& key) {
   table_.Locate(key);
-  table_.Delete();
+  try {
+    table_.Delete();
+  } catch (const db::ServerError& error) {
+    ThrowIfRefused(error);
+    throw;
+  }
   TakeCurrentAsUnread();
 }

@@ -72,8 +72,9 @@ class TableCursor final : public RowCursor {
   bool Deletable() const override { return true; }
   // A value the dataset refuses (a text that does not convert for the column or that the code page
   // cannot store, a number outside its range, a text longer than its column, a required column
-  // left empty) is a DataEditError; other errors of the post are passed on as they are. Either way
-  // the table is left as it was.
+  // left empty) is a DataEditError, as is a change the server refuses for a key already taken, a
+  // row another transaction holds or a read-only database (Remove too); other errors are passed on
+  // as they are. Either way the table is left as it was.
   QStringList Write(const std::string& key, int column, const QString& text) override;
   void Remove(const std::string& key) override;
   CursorRow Insert(const std::vector<std::pair<int, QString>>& values) override;

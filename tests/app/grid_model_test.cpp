@@ -350,7 +350,7 @@ TEST_F(BrowseTest, NewRowsArePostedWhenLeftChangedAndDroppedWhenNot) {
   BrowseTable();
   EXPECT_EQ(model_.AppendRow(), -1);  // not before every row is read
   FetchAll();
-  QSignalSpy refused(&model_, &GridModel::InsertRefused);
+  QSignalSpy refused(&model_, &GridModel::RowRefused);
   struct Case {
     const char* what;
     QStringList typed;  // ID, NAME, N
@@ -364,6 +364,7 @@ TEST_F(BrowseTest, NewRowsArePostedWhenLeftChangedAndDroppedWhenNot) {
        {"400", "longer than ten", ""},
        "Trying to store a string of length 15 into a field that can only contain 10",
        251},
+      {"with a key already taken", {"7", "outro", ""}, "violation of PRIMARY or UNIQUE KEY", 251},
       {"whole", {"300", "novo", "4"}, "", 251},
   };
   for (const Case& c : cases) {
@@ -382,7 +383,8 @@ TEST_F(BrowseTest, NewRowsArePostedWhenLeftChangedAndDroppedWhenNot) {
     if (c.refusal.isEmpty()) continue;
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused[0][0].toInt(), row);
-    EXPECT_EQ(refused[0][1].toString(), c.refusal);
+    EXPECT_TRUE(refused[0][1].toString().startsWith(c.refusal))
+        << refused[0][1].toString().toStdString();
     EXPECT_TRUE(model_.IsNewRow(row));
     EXPECT_EQ(model_.data(model_.index(row, 1)).toString(), c.typed[1]);
     ASSERT_TRUE(model_.removeRow(row));  // dropped, as the operator may

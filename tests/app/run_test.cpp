@@ -464,6 +464,31 @@ TEST_F(WindowRunTest, TheMarkerStaysOnTheCurrentRowAfterADeletion) {
             (RowList{{u"4"}, {u"5"}}));
 }
 
+// A deletion the database refuses (another connection holds the row past the lock time-out) is a
+// plain box too, and the row is back in its place, current.
+TEST_F(WindowRunTest, ARefusedDeletionShowsAPlainBoxAndPutsTheRowBack) {
+  CreateDatabases({Suppliers(3)});
+  settings_.lock_timeout_seconds = 1;
+  auto form = OpenWindow();
+  Operator operator_([](QWidget*, const SeenBox& box) {
+    return box.buttons.contains("&OK") ? QStringLiteral("&OK") : QStringLiteral("OK");
+  });
+  RunToTheEnd(*form);
+  HeldRows held(*target_, u"update ACADFORN set NOME = 'OUTRO' where CODIGO = 2");
+  Activate(*form);
+  DbGrid* grid = form->DBGrid2;
+  grid->setFocus();
+  grid->setCurrentIndex(form->DsKesto->index(1, 0));
+  QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+  WaitUntil([&] { return operator_.Seen().size() == 3; });
+  const SeenBox refusal = operator_.Seen().back();
+  EXPECT_EQ(refusal.title, Refusal("").title);
+  EXPECT_EQ(refusal.buttons, QStringList{"&OK"});
+  EXPECT_TRUE(refusal.text.contains("lock")) << refusal.text.toStdString();
+  EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+}
+
 // Each refused value: a plain box with the message, never the crash reporter, and the editor open
 // again with what was typed; nothing changes in the target.
 TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
