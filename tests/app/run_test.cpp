@@ -147,6 +147,18 @@ class WindowRunTest : public ::testing::Test {
     WaitUntil([&] { return form.DsNorva->Browsing() && form.DsKesto->Browsing(); });
   }
 
+  // A window after a run over `suppliers` suppliers, its grids browsing, active.
+  std::unique_ptr<TForm1> WindowAfterARun(int suppliers) {
+    CreateDatabases({Suppliers(suppliers)});
+    auto form = OpenWindow();
+    {
+      Operator pronto(QStringLiteral("OK"));
+      RunToTheEnd(*form);
+    }
+    Activate(*form);
+    return form;
+  }
+
   // The window active, for the keyboard and the cell editors.
   void Activate(TForm1& form) {
     form.activateWindow();
@@ -373,11 +385,8 @@ TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunEnds) {
 }
 
 TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDown) {
-  CreateDatabases({Suppliers(3)});
-  auto form = OpenWindow();
+  auto form = WindowAfterARun(3);
   Operator operator_(QStringLiteral("OK"));
-  RunToTheEnd(*form);
-  Activate(*form);
   DbGrid* grid = form->DBGrid2;
   GridModel* model = form->DsKesto;
 
@@ -429,11 +438,8 @@ TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDo
 
 // After Ctrl+Delete the next row is current and marked; the next Ctrl+Delete deletes it.
 TEST_F(WindowRunTest, TheMarkerStaysOnTheCurrentRowAfterADeletion) {
-  CreateDatabases({Suppliers(6)});
-  auto form = OpenWindow();
+  auto form = WindowAfterARun(6);
   Operator operator_(QStringLiteral("OK"));
-  RunToTheEnd(*form);
-  Activate(*form);
   DbGrid* grid = form->DBGrid2;
   GridModel* model = form->DsKesto;
   struct Step {
@@ -492,13 +498,8 @@ TEST_F(WindowRunTest, ARefusedDeletionShowsAPlainBoxAndPutsTheRowBack) {
 // Each refused value: a plain box with the message, never the crash reporter, and the editor open
 // again with what was typed; nothing changes in the target.
 TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
-  CreateDatabases({Suppliers(1)});
-  auto form = OpenWindow();
-  Operator operator_([](QWidget*, const SeenBox& box) {
-    return box.text == "pronto" ? QStringLiteral("OK") : QStringLiteral("&OK");
-  });
-  RunToTheEnd(*form);
-  Activate(*form);
+  auto form = WindowAfterARun(1);
+  Operator operator_(QStringLiteral("&OK"));
   DbGrid* grid = form->DBGrid2;
   GridModel* model = form->DsKesto;
   struct Case {
@@ -539,11 +540,7 @@ TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
 // Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell editor too;
 // Ctrl+End goes to the last row of the dataset, reading what is still unread.
 TEST_F(WindowRunTest, TheKeyboardLeavesTheGridsAndReachesTheLastRow) {
-  CreateDatabases({Suppliers(250)});
-  auto form = OpenWindow();
-  Operator operator_(QStringLiteral("OK"));
-  RunToTheEnd(*form);
-  Activate(*form);
+  auto form = WindowAfterARun(250);
   form->DBGrid1->setFocus();
   form->DBGrid1->setCurrentIndex(form->DsNorva->index(0, 0));
 

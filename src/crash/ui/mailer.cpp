@@ -121,31 +121,20 @@ MailResult RunMailProgram(const QStringList& arguments) {
 }
 
 QString MailExitStatusText(int exit_status) {
-  QString meaning;
-  switch (exit_status) {
-    case 1:
-      meaning = QObject::tr("it found an error in its command line");
-      break;
-    case 2:
-      meaning = QObject::tr("one of the attachments does not exist");
-      break;
-    case 3:
-      meaning = QObject::tr("no mail program is set up on this computer");
-      break;
-    case 4:
-      meaning = QObject::tr("the mail program could not take the report");
-      break;
-    case 5:
-      meaning = QObject::tr("it may not read one of the attachments");
-      break;
-    default:
-      meaning = QObject::tr("an error it does not name");
-      break;
-  }
+  // xdg-email's exit statuses 1 to 5.
+  static const char* const kMeanings[] = {
+      QT_TR_NOOP("it found an error in its command line"),
+      QT_TR_NOOP("one of the attachments does not exist"),
+      QT_TR_NOOP("no mail program is set up on this computer"),
+      QT_TR_NOOP("the mail program could not take the report"),
+      QT_TR_NOOP("it may not read one of the attachments"),
+  };
+  const bool known = exit_status >= 1 && exit_status <= 5;
   return QObject::tr("%1 ended with the exit status %2: %3.")
       .arg(kMailProgram)
       .arg(exit_status)
-      .arg(meaning);
+      .arg(known ? QObject::tr(kMeanings[exit_status - 1])
+                 : QObject::tr("an error it does not name"));
 }
 
 }  // namespace crash
