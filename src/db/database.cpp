@@ -34,6 +34,7 @@ void Database::Open() {
     auto attachment = std::make_unique<fb::Attachment>(
         fb::Attachment::Attach(database_name_, {user_, password_, requested_dialect_}));
     database_dialect_ = attachment->DatabaseDialect();
+    through_network_ = attachment->ThroughNetwork();
     attachment_ = std::move(attachment);
   } catch (const ServerError& error) {
     throw ServerError("Cannot connect to database '" + database_name_ + "': " + error.what(),
@@ -47,6 +48,7 @@ void Database::Close() {
   for (Transaction* transaction : transactions_) transaction->EndWithDefaultAction();
   attachment_.reset();  // detaches; a connection that is already lost is released
   database_dialect_ = 0;
+  through_network_ = false;
 }
 
 bool Database::Reachable() const noexcept {

@@ -55,6 +55,10 @@ class Database {
   // The statements' dialect: while connected the lower of the requested and the database's.
   int SqlDialect() const;
   int DatabaseSqlDialect() const;  // the database's own, while connected
+  // While connected: whether the connection goes through a network to a server, rather than to
+  // the embedded engine in this process. A plain path is not always embedded: fbclient reaches a
+  // server through the loopback when the server holds the file open.
+  bool ThroughNetwork() const { return through_network_; }
   const CodePage& Codepage() const { return *code_page_; }
 
  private:
@@ -68,6 +72,7 @@ class Database {
   std::string password_;
   int requested_dialect_ = 3;
   int database_dialect_ = 0;
+  bool through_network_ = false;
   std::unique_ptr<CodePage> code_page_;
   std::unique_ptr<fb::Attachment> attachment_;  // null while not connected
   std::vector<Dataset*> datasets_;

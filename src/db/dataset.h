@@ -38,6 +38,10 @@ class Dataset : private BlobSource {
   // Called by the connection before it detaches: closes, and drops what belongs to the attachment
   // (prepared statements and the fields described by them).
   virtual void ReleaseStatements() noexcept = 0;
+  // Rows a table holds back to send several at once (Table::InsertMode::kPacked): sent (errors
+  // are those of the inserts), or dropped. Nothing to do for other datasets.
+  virtual void SendHeldRows() {}
+  virtual void DropHeldRows() noexcept {}
 
   // True when there is no current row: after opening an empty result or after Next on the last row.
   bool Eof() const { return eof_; }

@@ -92,6 +92,21 @@ class ServerError : public Error {
   Kind kind_;
 };
 
+// The server refused a row that a table had held back (Table::InsertMode::kPacked) when the row
+// was sent, after its Post had returned: the server's message, codes and kind, as a Post sending
+// the row alone would have thrown them, and which row it was. The rows posted before it are
+// written; it and the rows posted after it are dropped.
+class RefusedRowError : public ServerError {
+ public:
+  RefusedRowError(const ServerError& cause, long long insert_number)
+      : ServerError(cause.what(), cause), insert_number_(insert_number) {}
+  // The row's place among the rows inserted since the table was opened (1 for the first).
+  long long InsertNumber() const { return insert_number_; }
+
+ private:
+  long long insert_number_;
+};
+
 // The folder where the embedded engine keeps its lock files, ending in '/': FIREBIRD_LOCK, else
 // /tmp/firebird, the folder the engine was built with.
 std::string EmbeddedLockFolder();

@@ -9,6 +9,7 @@
 #include "db/fb/message.h"
 #include "db/fb/statement.h"
 #include "db/sql_params.h"
+#include "db/transaction.h"
 
 namespace db {
 
@@ -174,6 +175,8 @@ void Query::Fetch() {
 }
 
 void Query::ExecSQL() {
+  // A statement that changes data comes after the rows posted before it.
+  Tx().SendHeldRows();
   fb::Transaction& transaction = Prepare();
   BindParams();
   Prepared& p = *prepared_;

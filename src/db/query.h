@@ -79,6 +79,7 @@ class Query : public Dataset {
   // A statement that returns no rows is a DatasetError.
   void Open();
   // Executes a statement that returns no rows, starting the transaction when it is not active.
+  // Rows that tables of the transaction hold back are sent first (Table::HeldRows).
   void ExecSQL();
   // Rows inserted, updated or deleted by the last ExecSQL.
   long long RowsAffected() const { return rows_affected_; }

@@ -10,7 +10,9 @@
 #include "db/error.h"
 #include "db/fb/message.h"
 #include "db/fb/statement.h"
+#include "db/packed_inserts.h"
 #include "db/query.h"
+#include "db/transaction.h"
 
 namespace db {
 namespace {
@@ -69,10 +71,11 @@ struct Table::Impl {
   // the first writable_count items of a row buffer, the UPDATE one more (the key).
   std::vector<FieldDef> row_defs;
   unsigned writable_count = 0;
+  Table::InsertMode mode = Table::InsertMode::kReturningKey;  // as of the last Open
   // The layouts: a row is the select's output, the INSERT's and UPDATE's parameters are prefixes
   // of it, the key is the DELETE's parameter and the INSERT returns the new row's key.
   fb::Statement select;
-  fb::Statement insert;  // returns the new row's key
+  fb::Statement insert;  // returns the new row's key in kReturningKey mode
   fb::Statement update;  // none when no column is writable
   fb::Statement remove;
   fb::Statement locate;    // prepared by the first Locate
@@ -81,6 +84,8 @@ struct Table::Impl {
   fb::Metadata update_layout;
   unsigned key_offset = 0;  // of the key in the DELETE's message
   unsigned returned_offset = 0;
+  std::unique_ptr<PackedInserts> packed;  // kPacked mode only
+  long long inserts_posted = 0;
   fb::Cursor cursor;
   bool cursor_at_end = true;
   // Row buffers: the last fetched row, the row being inserted or edited, the last posted row.
@@ -185,6 +190,7 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     (column.computed ? computed : writable).push_back(Quote(column.name));
   }
   m.table_sql = Quote(table_name_);
+  m.mode = insert_mode_;
   m.writable_count = static_cast<unsigned>(writable.size());
 
   std::string select = "SELECT ";
@@ -210,10 +216,19 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     std::vector<std::string> marks(writable.size(), "?");
     insert += " (" + Join(writable, ", ") + ") VALUES (" + Join(marks, ", ") + ")";
   }
-  m.insert = PrepareStatement(insert + " RETURNING RDB$DB_KEY");
+  if (m.mode == InsertMode::kReturningKey) {
+    m.insert = PrepareStatement(insert + " RETURNING RDB$DB_KEY");
+    m.returned_offset = m.insert.Output().Describe()[0].offset;
+    m.returned.assign(m.insert.Output().Length(), 0);
+  } else {
+    m.insert = PrepareStatement(insert);
+  }
   m.insert_layout = row_layout.Prefix(m.writable_count);
-  m.returned_offset = m.insert.Output().Describe()[0].offset;
-  m.returned.assign(m.insert.Output().Length(), 0);
+  if (m.mode == InsertMode::kPacked && !writable.empty()) {
+    m.packed = std::make_unique<PackedInserts>(
+        m.table_sql, writable, m.insert, m.insert_layout,
+        [this](std::string_view sql) { return PrepareStatement(sql); });
+  }
 
   if (!writable.empty()) {
     m.update = PrepareStatement("UPDATE " + m.table_sql + " SET " + Join(writable, " = ?, ") +
@@ -295,9 +310,24 @@ void Table::CheckCurrentRow() const {
     throw DatasetError(name_ + ": there is no current row");
 }
 
+bool Table::CurrentRowHasKey() const {
+  std::int16_t null = 0;
+  std::memcpy(&null, CurrentRow() + impl_->KeyDef().null_offset, sizeof null);
+  return null == 0;
+}
+
+void Table::CheckCurrentRowKey() const {
+  CheckCurrentRow();
+  if (!CurrentRowHasKey()) {
+    throw DatasetError(name_ + ": the row was appended without its row key; read it again to " +
+                       "locate, edit or delete it");
+  }
+}
+
 void Table::Refresh() {
   CheckBrowse();
-  const bool had_row = CurrentRow() != nullptr;
+  SendHeldRows();
+  const bool had_row = CurrentRow() != nullptr && CurrentRowHasKey();
   const std::string key = had_row ? RowKey() : std::string();
   OpenCursor();
   if (!had_row) return;
@@ -309,6 +339,13 @@ void Table::Refresh() {
 }
 
 void Table::Close() {
+  if (HeldRows() > 0 && Tx().InTransaction()) {
+    try {
+      SendHeldRows();
+    } catch (const Error&) {
+      // Nobody to tell: a caller that must know sends them before closing.
+    }
+  }
   // Also tidies up after an Open that failed half-way.
   impl_->cursor.Close();
   ClearFields();
@@ -325,12 +362,14 @@ void Table::ReleaseStatements() noexcept {
 
 void Table::First() {
   CheckBrowse();
+  SendHeldRows();
   if (impl_->current == Impl::Current::kRow && rec_no_ == 1) return;
   OpenCursor();
 }
 
 void Table::Next() {
   CheckBrowse();
+  SendHeldRows();
   if (!eof_) FetchRow();
 }
 
@@ -346,7 +385,8 @@ void Table::Append() {
 
 void Table::Edit() {
   CheckBrowse();
-  CheckCurrentRow();
+  CheckCurrentRowKey();
+  SendHeldRows();
   Impl& m = *impl_;
   std::memcpy(m.work.data(), CurrentRow(), m.work.size());
   BindRow(m.work.data(), true);
@@ -370,20 +410,29 @@ void Table::Post() {
   Impl& m = *impl_;
   fb::Transaction& transaction = StartedTransaction();
   const FieldDef& key = m.KeyDef();
+  bool block_full = false;
   if (state_ == State::kInsert) {
-    m.insert.Execute(transaction, m.insert_layout, m.work.data(), &m.insert.Output(),
-                     m.returned.data());
-    std::memcpy(m.work.data() + key.offset, m.returned.data() + m.returned_offset, key.length);
-    std::memset(m.work.data() + key.null_offset, 0, sizeof(std::int16_t));
+    if (m.packed) {
+      block_full = m.packed->Add(m.work.data());
+    } else if (m.mode == InsertMode::kReturningKey) {
+      m.insert.Execute(transaction, m.insert_layout, m.work.data(), &m.insert.Output(),
+                       m.returned.data());
+      std::memcpy(m.work.data() + key.offset, m.returned.data() + m.returned_offset, key.length);
+      std::memset(m.work.data() + key.null_offset, 0, sizeof(std::int16_t));
+    } else {
+      m.insert.Execute(transaction, m.insert_layout, m.work.data(), nullptr, nullptr);
+    }
+    ++m.inserts_posted;
   } else if (m.update) {
     m.update.Execute(transaction, m.update_layout, m.work.data(), nullptr, nullptr);
   }
-  // The posted row stays current.
+  // The posted row stays current (without its key when none was returned: Append left it NULL).
   std::swap(m.work, m.posted);
   m.current = Impl::Current::kPosted;
   BindRow(m.posted.data(), false);
   state_ = State::kBrowse;
   eof_ = false;
+  if (block_full) SendHeldRows();
 }
 
 void Table::Cancel() {
@@ -395,21 +444,45 @@ void Table::Cancel() {
 
 void Table::Delete() {
   CheckBrowse();
-  CheckCurrentRow();
+  CheckCurrentRowKey();
+  SendHeldRows();
   Impl& m = *impl_;
   std::memcpy(m.key.data() + m.key_offset, CurrentRow() + m.KeyDef().offset, m.KeyDef().length);
   m.remove.Execute(StartedTransaction(), m.key.data());
   FetchRow();
 }
 
+unsigned Table::HeldRows() const {
+  return impl_->packed ? impl_->packed->Held() : 0;
+}
+
+void Table::SendHeldRows() {
+  Impl& m = *impl_;
+  if (HeldRows() == 0) return;
+  m.packed->Send(StartedTransaction(), m.inserts_posted - m.packed->Held() + 1);
+}
+
+void Table::DropHeldRows() noexcept {
+  if (impl_->packed) impl_->packed->Drop();
+}
+
+long long Table::InsertsPosted() const {
+  return impl_->inserts_posted;
+}
+
+unsigned Table::RowsPerStatement() const {
+  return impl_->packed ? impl_->packed->Capacity() : 1;
+}
+
 std::string Table::RowKey() const {
-  CheckCurrentRow();
+  CheckCurrentRowKey();
   const FieldDef& key = impl_->KeyDef();
   return std::string(reinterpret_cast<const char*>(CurrentRow() + key.offset), key.length);
 }
 
 void Table::Locate(std::string_view row_key) {
   CheckBrowse();
+  SendHeldRows();
   Impl& m = *impl_;
   if (row_key.size() != m.KeyDef().length) {
     throw DatasetError(name_ + ": not a row key of table '" + table_name_ + "'");
@@ -430,6 +503,7 @@ void Table::Locate(std::string_view row_key) {
 
 long long Table::FillNulls(const std::vector<NullFill>& fills) {
   CheckBrowse();
+  SendHeldRows();
   Impl& m = *impl_;
   std::string assignments;
   for (const NullFill& fill : fills) {

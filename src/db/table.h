@@ -31,6 +31,22 @@ class Table : public Dataset {
   void SetTableName(std::string table_name);
   const std::string& TableName() const { return table_name_; }
 
+  // How Post sends a new row. Takes effect at the next Open.
+  enum class InsertMode {
+    // One INSERT per Post, sent at once; the posted row has its row key, so that it can be edited,
+    // deleted and located again. The default.
+    kReturningKey,
+    // For a caller that only appends: one INSERT per Post, sent at once, and no row key (a
+    // RETURNING clause costs the engine work per row).
+    kRowAtATime,
+    // For a caller that only appends: no row key, and the posted rows are held back and sent
+    // several per statement (see HeldRows). That saves a round trip per row through a network;
+    // the engine itself spends more per row than on one INSERT each.
+    kPacked,
+  };
+  void SetInsertMode(InsertMode mode) { insert_mode_ = mode; }
+  InsertMode GetInsertMode() const { return insert_mode_; }
+
   // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key),
   // prepares its INSERT, and opens a cursor over every row with its row key, in primary-key order
   // when there is a key. The first row is current. Starts the transaction when it is not active.
@@ -40,7 +56,8 @@ class Table : public Dataset {
   void Open();
   // Closes and reopens the cursor so that it sees every row written since. The current row is read
   // again by its row key when it still exists, as Locate does (the cursor stays on the first row,
-  // so finding it costs one lookup, not a scan); otherwise the first row is current.
+  // so finding it costs one lookup, not a scan); otherwise (and for a row posted without its key)
+  // the first row is current.
   void Refresh();
   void Close() override;
   void ReleaseStatements() noexcept override;
@@ -57,9 +74,11 @@ class Table : public Dataset {
   // Puts the current row into edit state.
   void Edit();
   // Insert: one INSERT naming every writable column; unassigned columns go as NULL, so DEFAULT
-  // clauses do not apply. Before it is sent, a required field still NULL fails with DatasetError
-  // "Field 'X' must have a value", and a text longer than its column with DatasetError "Trying to
-  // store a string of length %d into a field that can only contain %d".
+  // clauses do not apply. Before it is sent (or held), a required field still NULL fails with
+  // DatasetError "Field 'X' must have a value", and a text longer than its column with
+  // DatasetError "Trying to store a string of length %d into a field that can only contain %d".
+  // In kPacked mode the row is held, and the Post that fills a block sends the block: its
+  // failure is a RefusedRowError, which may name an earlier row.
   // Edit: one UPDATE of every writable column of the current row, by its row key.
   // The posted row stays the current row; the state returns to browse.
   void Post();
@@ -67,8 +86,27 @@ class Table : public Dataset {
   // Deletes the current row by its row key; the next row becomes current.
   void Delete();
 
+  // Rows posted in kPacked mode and not yet sent. They are sent, in the order posted, when a block
+  // is full; by SendHeldRows; before every commit and commit-retaining of the transaction; before
+  // a Query of the transaction executes a statement with ExecSQL; before this table reads, edits,
+  // deletes or fills rows (First, Next, Refresh, Locate, Edit, Delete, FillNulls); and, as far as
+  // the server takes them, when the table closes (a failure there is lost: send them first). A
+  // rollback drops them. A select through another dataset does not see them before they are sent.
+  // When the server refuses one, the rows before it are written, it and the rows after it are
+  // dropped, and RefusedRowError names it.
+  unsigned HeldRows() const;
+  void SendHeldRows() override;
+  void DropHeldRows() noexcept override;
+  // Rows inserted since the table was opened, the held ones included.
+  long long InsertsPosted() const;
+  // How many rows one statement sends in kPacked mode: as many as fit in Firebird 3's limits of
+  // 64 KB of statement text and 64 KB of parameters, at most 128 (1 when not even two fit).
+  // 1 in the other modes.
+  unsigned RowsPerStatement() const;
+
   // The current row's key: opaque bytes that name the row for Locate while the transaction that
-  // read it lasts. DatasetError when there is no current row.
+  // read it lasts. DatasetError when there is no current row, or when the row was posted in an
+  // insert mode without keys (so are Edit and Delete of such a row).
   std::string RowKey() const;
   // Makes the row with this key the current row, read afresh from the database, as a posted row
   // is current: the cursor stays where it was, so Next, and the row that Delete makes current,
@@ -94,7 +132,10 @@ class Table : public Dataset {
   unsigned char* CurrentRow() const;
   void CheckBrowse() const;
   void CheckCurrentRow() const;
+  bool CurrentRowHasKey() const;  // there must be a current row
+  void CheckCurrentRowKey() const;
   std::string table_name_;
+  InsertMode insert_mode_ = InsertMode::kReturningKey;
   State state_ = State::kInactive;
   std::unique_ptr<Impl> impl_;
 };

@@ -30,11 +30,13 @@ void Transaction::StartTransaction() {
 
 void Transaction::CommitRetaining() {
   CheckActive();
+  SendHeldRows();
   handle_->CommitRetaining();
 }
 
 void Transaction::Commit() {
   CheckActive();
+  SendHeldRows();
   CloseDatasets();
   handle_->Commit();
   handle_.reset();
@@ -42,6 +44,9 @@ void Transaction::Commit() {
 
 void Transaction::Rollback() {
   CheckActive();
+  for (Dataset* dataset : database_->datasets_) {
+    if (&dataset->Tx() == this) dataset->DropHeldRows();
+  }
   CloseDatasets();
   handle_->Rollback();
   handle_.reset();
@@ -51,6 +56,12 @@ void Transaction::EndWithDefaultAction() noexcept {
   if (handle_ == nullptr) return;
   CloseDatasets();
   handle_.reset();  // commit; rollback when that fails
+}
+
+void Transaction::SendHeldRows() {
+  for (Dataset* dataset : database_->datasets_) {
+    if (&dataset->Tx() == this) dataset->SendHeldRows();
+  }
 }
 
 fb::Transaction& Transaction::AutoStart() {

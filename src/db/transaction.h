@@ -34,12 +34,16 @@ class Transaction {
   // True from a start until the transaction ends; a commit-retaining does not end it.
   bool InTransaction() const { return handle_ != nullptr; }
   // Makes everything written so far permanent; the transaction and its open datasets stay as they
-  // are, on their current rows.
+  // are, on their current rows. Rows that tables of the transaction hold back are sent first (see
+  // Table::HeldRows): a refusal among them is thrown, and nothing is committed then.
   void CommitRetaining();
-  // Both close the datasets that use the transaction first (a hard commit ends their cursors).
-  // When they fail the transaction stays active.
+  // Commit sends held rows first, as CommitRetaining does; Rollback drops them. Both close the
+  // datasets that use the transaction first (a hard commit ends their cursors). When they fail
+  // the transaction stays active.
   void Commit();
   void Rollback();
+  // Sends the rows that tables of the transaction hold back, in the order each table got them.
+  void SendHeldRows();
 
  private:
   // The datasets start the transaction when they need it; the connection ends it when it closes.

@@ -98,6 +98,16 @@ int Attachment::DatabaseDialect() {
   return value;
 }
 
+bool Attachment::ThroughNetwork() {
+  // One version text per layer the connection passes: the engine's alone when it is embedded, then
+  // one more for each network hop ("... Firebird 3.0/tcp (host)/P15:C").
+  Status status;
+  const unsigned char items[] = {isc_info_firebird_version, isc_info_end};
+  unsigned char answer[1024] = {};
+  attachment_->getInfo(&status, sizeof items, items, sizeof answer, answer);
+  return answer[0] == isc_info_firebird_version && answer[3] > 1;
+}
+
 Transaction Attachment::StartTransaction(const TransactionOptions& options) {
   Status status;
   if (options.lock_timeout_seconds == 0) {

@@ -63,6 +63,10 @@ class Attachment {
   void Ping();
   // The database's own SQL dialect.
   int DatabaseDialect();
+  // True when the connection goes through a network protocol to a server (also the loopback that
+  // fbclient falls back to for a plain path that a server holds open); false for the embedded
+  // engine in this process.
+  bool ThroughNetwork();
 
   Transaction StartTransaction(const TransactionOptions& options = {});
   // `sql` is sent as its bytes; prepared in `dialect`.

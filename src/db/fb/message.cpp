@@ -89,6 +89,24 @@ Metadata Metadata::Prefix(unsigned count) const {
   return prefix;
 }
 
+Metadata Metadata::Repeated(unsigned times) const {
+  Status status;
+  Firebird::IMessageMetadata* one = metadata_.Get();
+  const unsigned count = Count();
+  Owner<Firebird::IMetadataBuilder> builder(Master()->getMetadataBuilder(&status, count * times));
+  for (unsigned copy = 0; copy < times; ++copy) {
+    for (unsigned item = 0; item < count; ++item) {
+      const unsigned index = copy * count + item;
+      builder->setType(&status, index, one->getType(&status, item) | 1u);
+      builder->setSubType(&status, index, one->getSubType(&status, item));
+      builder->setLength(&status, index, one->getLength(&status, item));
+      builder->setScale(&status, index, one->getScale(&status, item));
+      builder->setCharSet(&status, index, one->getCharSet(&status, item));
+    }
+  }
+  return Metadata(builder->getMetadata(&status));
+}
+
 void MakeNamesUnique(std::vector<FieldDef>& defs) {
   std::unordered_set<std::string> taken;
   for (FieldDef& def : defs) {

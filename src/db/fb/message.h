@@ -25,6 +25,10 @@ class Metadata {
   // sit at the same offsets as here: a buffer of this layout can be sent as a message of the
   // prefix (checked; DatasetError when the client lays it out otherwise).
   Metadata Prefix(unsigned count) const;
+  // A layout of `times` copies of this one's items, one after the other, each nullable: the
+  // parameters of a statement that takes several rows at once. Items keep their types, lengths,
+  // scales and character sets; the client lays them out (Describe says where).
+  Metadata Repeated(unsigned times) const;
 
   Firebird::IMessageMetadata* Get() const { return metadata_.Get(); }
 
