@@ -24,6 +24,15 @@ void DataModule::Apply(const ConnectionSettings& settings) {
   ADCKesto.SetDatabaseName(settings.target_database);
   // Only the target is written; reading the source never waits for a lock.
   IBTransaction2.SetLockTimeout(settings.lock_timeout_seconds);
+  row_at_a_time = settings.row_at_a_time;
+}
+
+db::Table::InsertMode DataModule::TargetInsertMode() const {
+  // The run never needs the key of a row it appended. Packing saves a round trip per row to a
+  // server; the embedded engine has no round trips to save, and executing the packed statement
+  // costs it more than the rows one at a time.
+  return ADCKesto.ThroughNetwork() && !row_at_a_time ? db::Table::InsertMode::kPacked
+                                                     : db::Table::InsertMode::kRowAtATime;
 }
 
 }  // namespace conversion

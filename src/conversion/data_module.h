@@ -19,6 +19,11 @@ struct DataModule {
   // are a SettingsError, and then nothing changes.
   void Apply(const ConnectionSettings& settings);
 
+  // How the run appends to TblKesto, for the connection as it is now: several rows per statement
+  // through a network (unless row_at_a_time), otherwise one at a time; never with row keys.
+  db::Table::InsertMode TargetInsertMode() const;
+  bool row_at_a_time = false;  // from the settings
+
   // The source, read in dialect 1, and the target, written in dialect 3 (or its own, when lower).
   db::Database ADCNorva{"ADCNorva"};
   db::Database ADCKesto{"ADCKesto"};

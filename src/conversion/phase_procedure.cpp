@@ -4,6 +4,7 @@
 
 #include "conversion/dataset_row_view.h"
 #include "conversion/mapping_program.h"
+#include "conversion/row_origins.h"
 #include "funcoes/otr.h"
 
 namespace conversion {
@@ -73,6 +74,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   db::Table& target = module.TblKesto;
   target.Close();
   target.SetTableName(phase.target_table);
+  target.SetInsertMode(module.TargetInsertMode());
   target.Open();
   StartIfInactive(module.IBTransaction2);
   DatasetRowView target_row(target);
@@ -87,22 +89,30 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   context.observer.SourceOpened(source_row);
   MappingProgram mapping(phase.mapping, source, target, module.ADCKesto.Codepage(), cities);
 
-  // 5. One target row per source row.
+  // 5. One target row per source row. The target may hold posted rows back to send several at
+  // once; every commit sends them first, and so does any end of the loop.
   int batch_counter = 0;
   std::int32_t number = phase.numbering_start.value_or(0);
   long long rows = 0;
-  while (!source.Eof()) {
-    context.ThrowIfStopRequested();
-    context.source_row = ++rows;
-    ++batch_counter;
-    ++number;
-    context.observer.SourceRowRead(rows, source_row);
-    target.Append();
-    mapping.Run(number);
-    target.Post();
-    context.observer.TargetRowWritten(rows, target_row);
-    ApplyBatchRule(batch_counter, rows, module, context);
-    source.Next();
+  RowOrigins origins(target);
+  try {
+    while (!source.Eof()) {
+      context.ThrowIfStopRequested();
+      context.source_row = ++rows;
+      ++batch_counter;
+      ++number;
+      context.observer.SourceRowRead(rows, source_row);
+      target.Append();
+      mapping.Run(number);
+      origins.Posting({rows});
+      target.Post();
+      context.observer.TargetRowWritten(rows, target_row);
+      ApplyBatchRule(batch_counter, rows, module, context);
+      source.Next();
+    }
+    target.SendHeldRows();
+  } catch (...) {
+    origins.RethrowNamingTheRow(context);
   }
   context.source_row = 0;
   result.summary.rows_read = rows;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "conversion/ini_file.h"
 #include "db/code_page.h"
@@ -130,6 +131,9 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   if (const char* user = std::getenv("ISC_USER"); user && *user) settings.user = user;
   if (const char* password = std::getenv("ISC_PASSWORD"); password && *password) {
     settings.password = password;
+  }
+  if (const char* row_at_a_time = std::getenv("NORVA2KESTO_ROW_AT_A_TIME")) {
+    settings.row_at_a_time = std::string_view(row_at_a_time) == "1";
   }
   return settings;
 }

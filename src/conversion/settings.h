@@ -25,6 +25,9 @@ struct ConnectionSettings {
   // How long the run waits for target rows that another connection has changed and not yet
   // committed, before it fails saying so; 0 waits as long as it takes.
   unsigned lock_timeout_seconds = 30;
+  // One INSERT per row instead of several rows per round trip: only for measuring what packing
+  // saves (the benchmark), since the results are the same. Set by NORVA2KESTO_ROW_AT_A_TIME=1.
+  bool row_at_a_time = false;
   // Where each database name was set, for messages: "[Source] Database in '/x/norva2kesto.ini'",
   // or the command-line option that overrode it.
   std::string source_origin = "[Source] Database";
@@ -43,10 +46,11 @@ std::filesystem::path SettingsFileInUse();
 
 // Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout; a
 // missing value keeps the default above. Then ISC_USER and ISC_PASSWORD, when set, override user
-// and password, as Firebird's own tools do. An absent file gives the defaults. Throws SettingsError
-// for a file that exists but cannot be read (a folder, no permission), for a line that is neither
-// a [section], a key=value setting, a comment nor blank, for a LockTimeout that is not a number of
-// seconds and for a CodePage the program cannot convert with.
+// and password, as Firebird's own tools do, and NORVA2KESTO_ROW_AT_A_TIME=1 sets row_at_a_time. An
+// absent file gives the defaults. Throws SettingsError for a file that exists but cannot be read (a
+// folder, no permission), for a line that is neither a [section], a key=value setting, a comment
+// nor blank, for a LockTimeout that is not a number of seconds and for a CodePage the program
+// cannot convert with.
 ConnectionSettings LoadSettings(const std::filesystem::path& file);
 
 // Throws SettingsError when a database name is empty or is a Windows path ("C:\DADOS\x.fdb", which

@@ -25,11 +25,13 @@ class SettingsTest : public ::testing::Test {
     file_ = folder_ / "norva2kesto.ini";
     ::unsetenv("ISC_USER");
     ::unsetenv("ISC_PASSWORD");
+    ::unsetenv("NORVA2KESTO_ROW_AT_A_TIME");
   }
   void TearDown() override {
     std::filesystem::remove_all(folder_);
     ::unsetenv("ISC_USER");
     ::unsetenv("ISC_PASSWORD");
+    ::unsetenv("NORVA2KESTO_ROW_AT_A_TIME");
   }
   void Write(const std::string& text) { std::ofstream(file_) << text; }
   std::string Read() {
@@ -53,12 +55,15 @@ TEST_F(SettingsTest, ReadsSectionsCaseInsensitivelyAndTheEnvironmentOverrides) {
   EXPECT_EQ(settings.user, "SYSDBA");
   EXPECT_EQ(settings.password, "a=b");
   EXPECT_EQ(settings.code_page, "windows-1252");
+  EXPECT_FALSE(settings.row_at_a_time);
 
   ::setenv("ISC_USER", "OPERADOR", 1);
   ::setenv("ISC_PASSWORD", "outra", 1);
+  ::setenv("NORVA2KESTO_ROW_AT_A_TIME", "1", 1);
   settings = LoadSettings(file_);
   EXPECT_EQ(settings.user, "OPERADOR");
   EXPECT_EQ(settings.password, "outra");
+  EXPECT_TRUE(settings.row_at_a_time);
 }
 
 TEST_F(SettingsTest, MissingFileGivesDefaults) {

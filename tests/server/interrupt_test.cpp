@@ -87,7 +87,8 @@ TEST_F(InterruptTest, StopsAtARowBoundaryAndTheNextRunRepairs) {
         << stopped.err;
     const std::u16string written = TStr::FromUtf8(last_row[1].str());
     EXPECT_GT(std::stoi(last_row[1].str()), 200);
-    EXPECT_LE(std::stoi(last_row[1].str()), 250);
+    // The wait, and so the stop, comes at product 250, or where the block that holds it is sent.
+    EXPECT_LT(std::stoi(last_row[1].str()), 250 + 128);
     EXPECT_EQ(target_->Rows(u"select count(*), min(CODIGO), max(CODIGO) from ACADPROD"),
               (RowList{{written, u"1", written}}));
     EXPECT_EQ(target_->Rows(u"select MST_PROX from ACADMEST where MST_CADS = 'PRD'"),
