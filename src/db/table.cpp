@@ -65,13 +65,13 @@ struct Table::Column {
 struct Table::Impl {
   const FieldDef& KeyDef() const { return row_defs[writable_count]; }
 
-  std::string table_sql;                // the table's name as the statements write it
-  std::vector<std::string> column_sql;  // each field's column as the statements write it
+  std::string table_sql;                  // the table's name as the statements write it
+  std::vector<std::string> writable_sql;  // the writable columns, as the statements write them
+  std::vector<std::string> column_sql;    // each field's column as the statements write it
   // The cursor's row: the writable columns, the row key, the computed columns. The INSERT takes
   // the first writable_count items of a row buffer, the UPDATE one more (the key).
   std::vector<FieldDef> row_defs;
   unsigned writable_count = 0;
-  Table::InsertMode mode = Table::InsertMode::kReturningKey;  // as of the last Open
   // The layouts: a row is the select's output, the INSERT's and UPDATE's parameters are prefixes
   // of it, the key is the DELETE's parameter and the INSERT returns the new row's key.
   fb::Statement select;
@@ -190,7 +190,7 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     (column.computed ? computed : writable).push_back(Quote(column.name));
   }
   m.table_sql = Quote(table_name_);
-  m.mode = insert_mode_;
+  m.writable_sql = writable;
   m.writable_count = static_cast<unsigned>(writable.size());
 
   std::string select = "SELECT ";
@@ -208,27 +208,8 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   m.work.assign(row_length, 0);
   m.posted.assign(row_length, 0);
 
-  // Every writable column is named, so that a NULL is sent as NULL and no DEFAULT applies.
-  std::string insert = "INSERT INTO " + m.table_sql;
-  if (writable.empty()) {
-    insert += " DEFAULT VALUES";
-  } else {
-    std::vector<std::string> marks(writable.size(), "?");
-    insert += " (" + Join(writable, ", ") + ") VALUES (" + Join(marks, ", ") + ")";
-  }
-  if (m.mode == InsertMode::kReturningKey) {
-    m.insert = PrepareStatement(insert + " RETURNING RDB$DB_KEY");
-    m.returned_offset = m.insert.Output().Describe()[0].offset;
-    m.returned.assign(m.insert.Output().Length(), 0);
-  } else {
-    m.insert = PrepareStatement(insert);
-  }
   m.insert_layout = row_layout.Prefix(m.writable_count);
-  if (m.mode == InsertMode::kPacked && !writable.empty()) {
-    m.packed = std::make_unique<PackedInserts>(
-        m.table_sql, writable, m.insert, m.insert_layout,
-        [this](std::string_view sql) { return PrepareStatement(sql); });
-  }
+  PrepareInsert(insert_mode_);
 
   if (!writable.empty()) {
     m.update = PrepareStatement("UPDATE " + m.table_sql + " SET " + Join(writable, " = ?, ") +
@@ -250,6 +231,42 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
     m.column_sql.push_back(Quote(column.name));
   }
   SetFields(std::move(fields));
+}
+
+void Table::PrepareInsert(InsertMode mode) {
+  Impl& m = *impl_;
+  m.packed.reset();  // it sends through the INSERT prepared here
+  // Every writable column is named, so that a NULL is sent as NULL and no DEFAULT applies.
+  std::string insert = "INSERT INTO " + m.table_sql;
+  if (m.writable_sql.empty()) {
+    insert += " DEFAULT VALUES";
+  } else {
+    std::vector<std::string> marks(m.writable_sql.size(), "?");
+    insert += " (" + Join(m.writable_sql, ", ") + ") VALUES (" + Join(marks, ", ") + ")";
+  }
+  if (mode == InsertMode::kReturningKey) {
+    m.insert = PrepareStatement(insert + " RETURNING RDB$DB_KEY");
+    m.returned_offset = m.insert.Output().Describe()[0].offset;
+    m.returned.assign(m.insert.Output().Length(), 0);
+  } else {
+    m.insert = PrepareStatement(insert);
+  }
+  if (mode == InsertMode::kPacked && !m.writable_sql.empty()) {
+    m.packed = std::make_unique<PackedInserts>(
+        m.table_sql, m.writable_sql, m.insert, m.insert_layout,
+        [this](std::string_view sql) { return PrepareStatement(sql); });
+  }
+}
+
+void Table::SetInsertMode(InsertMode mode) {
+  if (!active_ || mode == insert_mode_) {
+    insert_mode_ = mode;
+    return;
+  }
+  CheckBrowse();
+  SendHeldRows();
+  PrepareInsert(mode);
+  insert_mode_ = mode;
 }
 
 void Table::OpenCursor() {
@@ -414,7 +431,7 @@ void Table::Post() {
   if (state_ == State::kInsert) {
     if (m.packed) {
       block_full = m.packed->Add(m.work.data());
-    } else if (m.mode == InsertMode::kReturningKey) {
+    } else if (insert_mode_ == InsertMode::kReturningKey) {
       m.insert.Execute(transaction, m.insert_layout, m.work.data(), &m.insert.Output(),
                        m.returned.data());
       std::memcpy(m.work.data() + key.offset, m.returned.data() + m.returned_offset, key.length);

@@ -31,7 +31,7 @@ class Table : public Dataset {
   void SetTableName(std::string table_name);
   const std::string& TableName() const { return table_name_; }
 
-  // How Post sends a new row. Takes effect at the next Open.
+  // How Post sends a new row.
   enum class InsertMode {
     // One INSERT per Post, sent at once; the posted row has its row key, so that it can be edited,
     // deleted and located again. The default.
@@ -44,7 +44,9 @@ class Table : public Dataset {
     // the engine itself spends more per row than on one INSERT each.
     kPacked,
   };
-  void SetInsertMode(InsertMode mode) { insert_mode_ = mode; }
+  // Takes effect at once. On an open table the rows it holds are sent first, and no row may be
+  // being inserted or edited (DatasetError).
+  void SetInsertMode(InsertMode mode);
   InsertMode GetInsertMode() const { return insert_mode_; }
 
   // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key),
@@ -126,6 +128,7 @@ class Table : public Dataset {
   std::vector<std::string> ReadPrimaryKey();
   std::string Quote(const std::string& identifier) const;
   void PrepareStatements(const std::vector<Column>& columns, const std::vector<std::string>& key);
+  void PrepareInsert(InsertMode mode);
   void OpenCursor();
   void FetchRow();
   void BindRow(unsigned char* buffer, bool writable);

@@ -203,7 +203,8 @@ TEST_F(HeldRowsTest, HeldRowsAreSentBeforeAnythingThatCouldSeeThem) {
   }
 }
 
-// A row posted without its key cannot be found again by key; reading it again gives it one.
+// A row posted without its key cannot be found again by key; reading it again gives it one, and
+// so does posting it after the table has turned to returning keys (the window's grid, after a run).
 TEST_F(HeldRowsTest, RowsPostedWithoutKeysAreReadAgainToBeEdited) {
   for (const Mode mode : {Mode::kRowAtATime, Mode::kPacked}) {
     Execute(u"DELETE FROM H");
@@ -222,6 +223,18 @@ TEST_F(HeldRowsTest, RowsPostedWithoutKeysAreReadAgainToBeEdited) {
     table->Post();
     EXPECT_EQ(Rows(u"SELECT ID, N FROM H ORDER BY ID"),
               (RowList{{u"1", u"5"}, {u"2", testsupport::kNull}}));
+
+    PostRows(*table, 3, 3);
+    table->Append();
+    EXPECT_EQ(ErrorOf([&] { table->SetInsertMode(Mode::kReturningKey); }),
+              "DatasetError: TblKesto: a row is being inserted or edited; Post or Cancel it first");
+    table->Cancel();
+    table->SetInsertMode(Mode::kReturningKey);
+    EXPECT_EQ(table->HeldRows(), 0u);  // row 3 went first
+    PostRows(*table, 4, 4);
+    table->Locate(table->RowKey());
+    EXPECT_EQ(table->FieldByName("ID").AsInteger(), 4);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM H"), RowList{{u"4"}});
   }
 }
 
