@@ -65,7 +65,11 @@ class RowCursor {
 
 class TableCursor final : public RowCursor {
  public:
-  explicit TableCursor(db::Table& table) : RowCursor(table), table_(table) {}
+  // Rows the grid inserts are read back by their keys: the table returns them again (a run
+  // leaves it appending without keys).
+  explicit TableCursor(db::Table& table) : RowCursor(table), table_(table) {
+    table.SetInsertMode(db::Table::InsertMode::kReturningKey);
+  }
 
   // Computed columns and those that take no text (BLOB, BOOLEAN, array) are not edited.
   bool Editable(int column) const override;

@@ -345,8 +345,10 @@ TEST_F(BrowseTest, RefusedEditsLeaveTheRowAsItWasAndSayWhatWasTyped) {
 }
 
 // A new row after the last: dropped when left unchanged, posted when left changed, kept new with
-// what was typed when the table refuses it.
+// what was typed when the table refuses it. The table is left as a run leaves it, appending
+// without keys: the grid's rows get theirs all the same.
 TEST_F(BrowseTest, NewRowsArePostedWhenLeftChangedAndDroppedWhenNot) {
+  table_.SetInsertMode(db::Table::InsertMode::kPacked);
   BrowseTable();
   EXPECT_EQ(model_.AppendRow(), -1);  // not before every row is read
   FetchAll();
