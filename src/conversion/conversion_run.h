@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <stdexcept>
 
 #include "conversion/data_module.h"
 #include "conversion/progress.h"
@@ -9,10 +10,27 @@
 
 namespace conversion {
 
+struct RunOptions {
+  enum class Check {
+    kFirst,  // check schema and data, then convert (the default)
+    kOnly,   // check schema and data, change nothing
+    kNone,   // convert at once, as an operator who has just checked may choose
+  };
+  Check check = Check::kFirst;
+};
+
+// The check found rows that would fail and the run ended before it changed anything.
+class CheckFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class ConversionRun {
  public:
-  ConversionRun(DataModule& module, Interaction& ui, RunObserver& observer)
-      : module_(module), ui_(ui), observer_(observer) {}
+  // `findings`, when given, receives every finding of the check and of the run (the report).
+  ConversionRun(DataModule& module, Interaction& ui, RunObserver& observer, RunOptions options = {},
+                FindingsSink* findings = nullptr)
+      : module_(module), ui_(ui), observer_(observer), options_(options), findings_(findings) {}
 
   // Reconnects both databases, runs every phase, commits all of its work and then shows "pronto".
   // Whatever ends the run early is reported to the observer's RunFailed and rethrown; what was
@@ -27,6 +45,8 @@ class ConversionRun {
   DataModule& module_;
   Interaction& ui_;
   RunObserver& observer_;
+  RunOptions options_;
+  FindingsSink* findings_;
   std::atomic<bool> stop_requested_{false};
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/findings.h"
+
 namespace conversion {
 
 // The current row of a source select or of the target table, read on demand.
@@ -46,8 +48,19 @@ class RunObserver {
  public:
   virtual ~RunObserver() = default;
 
-  // When true, each phase first counts its source rows (one more pass over the source).
+  // When true, each phase first counts its source rows (one more pass over the source). A run
+  // that checks its data first knows the counts from the check and makes no such pass.
   virtual bool WantsSourceRowCount() const { return false; }
+
+  // The pre-flight check has read `rows_checked` rows of `phase`'s source select, of `total` (-1
+  // while not known). Called now and then, not for every row.
+  virtual void CheckProgress(const std::string& /*phase*/, long long /*rows_checked*/,
+                             long long /*total*/) {}
+  // What a run does when the check found rows that would fail.
+  enum class CheckDecision { kEnd, kConvertWithoutFailingRows };
+  // The check is done and nothing has changed yet. The answer matters only when rows would fail:
+  // the window asks the operator here, the command line answers from its options.
+  virtual CheckDecision CheckFinished(const CheckResult& /*result*/) { return CheckDecision::kEnd; }
 
   // Before a phase counts its source rows (only when the observer asks for the count).
   virtual void CountingStarted(const std::string& /*phase*/) {}

@@ -1,0 +1,65 @@
+// What the pre-flight check and the run find in the data: rows that cannot convert, and what the
+// rules do to the rows that can. Findings go to a FindingsSink (the findings report) as they are
+// known, in phase and source-row order; the check's totals go to the observer (CheckFinished).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace conversion {
+
+enum class FindingKind {
+  kWouldFail,       // the row cannot be written; `message` says why
+  kSkipped,         // a row that would fail, left out by a run without the failing rows
+  kTextCut,         // a cut lost text: `source_value` before, `written_value` after
+  kCityNotFound,    // the IBGE code found no CIDADE row, or is no integer text: 0 was written
+  kKeyRepeated,     // one source key written as several target rows (a product with two prices)
+  kNullsDefaulted,  // NULLs given neutral values: one finding per column, `message` holds the count
+};
+inline constexpr std::size_t kFindingKinds = 6;
+
+// "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted": the
+// report's and the summaries' names of the kinds.
+std::string_view KindName(FindingKind kind);
+
+struct Finding {
+  FindingKind kind = FindingKind::kWouldFail;
+  std::string phase;          // "products"
+  long long source_row = 0;   // 1-based row of the phase's source select; 0 for kNullsDefaulted
+  std::string source_key;     // "ID_PRODUTO=9" (DescribeSourceKey); "" for kNullsDefaulted
+  std::string target_column;  // "" when the failure is of the row, not of a column
+  std::u16string source_value;
+  std::u16string written_value;
+  std::string message;  // the reason a row would fail; what a cut lost; the count of NULLs
+};
+
+// One phase's part of a check.
+struct PhaseCheck {
+  std::string phase;
+  long long rows = 0;          // rows of the source select
+  long long failing_rows = 0;  // rows that would fail (each counted once)
+  std::array<long long, kFindingKinds> findings{};  // by FindingKind
+};
+
+struct CheckResult {
+  std::vector<PhaseCheck> phases;  // in the run's order
+  // Every kWouldFail finding, in phase and source-row order: what the window's box lists and what
+  // a run without the failing rows leaves out.
+  std::vector<Finding> failing;
+
+  long long FailingRows() const;
+};
+
+// Receives findings on the thread that runs the conversion.
+class FindingsSink {
+ public:
+  virtual void Add(const Finding& finding) = 0;
+
+ protected:
+  ~FindingsSink() = default;
+};
+
+}  // namespace conversion
