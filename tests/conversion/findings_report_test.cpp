@@ -1,0 +1,261 @@
+// The findings report: CSV that a spreadsheet reads back to the same values, private files in a
+// private folder, and a write that fails is reported with the file's name.
+#include "conversion/findings_report.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace conversion {
+namespace {
+
+constexpr std::string_view kStart =
+    "\xEF\xBB\xBF"
+    "kind,phase,source_row,source_key,target_column,source_value,written_value,message\r\n";
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+unsigned Mode(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+Finding TextCut(std::u16string source_value) {
+  return {.kind = FindingKind::kTextCut,
+          .phase = "products",
+          .source_row = 12,
+          .source_key = "ID_PRODUTO=9",
+          .target_column = "DESCRICAO",
+          .source_value = std::move(source_value),
+          .written_value = u"x",
+          .message = "lost 3 characters"};
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~ScopedEnvironment() { Set(old_); }
+
+ private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name_, value->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Each value is written as the source value of a finding; the line must hold it as RFC 4180 says,
+// guarded where a spreadsheet would take it for a formula.
+TEST(FindingsReportTest, WritesEveryValueSoThatASpreadsheetReadsItBack) {
+  const struct {
+    std::u16string value;
+    std::string field;
+  } cases[] = {
+      {u"", ""},
+      {u"ARROZ", "ARROZ"},
+      {u"a,b", "\"a,b\""},
+      {u"12\" TV \"LED\"", "\"12\"\" TV \"\"LED\"\"\""},
+      {u"linha 1\r\nlinha 2", "\"linha 1\r\nlinha 2\""},
+      {u"só LF\n", "\"só LF\n\""},
+      {u"AÇÃO ÓTICA São João", "AÇÃO ÓTICA São João"},
+      {u"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {u"+55 11 5555", "\"'+55 11 5555\""},
+      {u"-1+1", "\"'-1+1\""},
+      {u"@SUM(A1)", "\"'@SUM(A1)\""},
+      {u"\tTAB", "\"'\tTAB\""},
+      {u"-5", "-5"},  // plain numbers stay numbers
+      {u"+5", "+5"},
+      {u"-0,50", "\"-0,50\""},
+      {u"3.25", "3.25"},
+      {u"a=b", "a=b"},          // only a leading sign starts a formula
+      {u"\xd800!", "\uFFFD!"},  // a surrogate without its pair
+  };
+  testsupport::TempFolder folder;
+  const std::filesystem::path file = folder / "findings.csv";
+  std::string expected(kStart);
+  {
+    FindingsReport report(file);
+    for (const auto& test_case : cases) {
+      report.Add(TextCut(test_case.value));
+      expected += "text cut,products,12,ID_PRODUTO=9,DESCRICAO," + test_case.field +
+                  ",x,lost 3 characters\r\n";
+    }
+    Finding nulls;
+    nulls.kind = FindingKind::kNullsDefaulted;
+    nulls.phase = "customers";
+    nulls.target_column = "FONE";
+    nulls.message = "4,012 NULLs written as ''";
+    report.Add(nulls);
+    expected += "nulls defaulted,customers,,,FONE,,,\"4,012 NULLs written as ''\"\r\n";
+    Finding platform;  // a message of the platform holding a byte of the code page
+    platform.phase = "suppliers";
+    platform.source_row = 301;
+    platform.source_key = "ID_FORNECEDOR=7";
+    platform.message = "caf\xe9 is too long";
+    report.Add(platform);
+    expected += "would fail,suppliers,301,ID_FORNECEDOR=7,,,,caf\uFFFD is too long\r\n";
+    // Not closed: the destructor writes what is buffered.
+  }
+  EXPECT_EQ(Read(file), expected);
+  EXPECT_EQ(Mode(file), 0600u);
+}
+
+TEST(FindingsReportTest, OverwritesOnlyARegularFileAndMakesItPrivate) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path existing = folder / "old.csv";
+  std::ofstream(existing) << "an older report, longer than the new one will be ............";
+  std::filesystem::permissions(existing, std::filesystem::perms(0644));
+  FindingsReport report(existing);
+  report.Close();
+  EXPECT_EQ(Read(existing), kStart);
+  EXPECT_EQ(Mode(existing), 0600u);
+
+  const std::filesystem::path pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::filesystem::path& refused :
+       {folder.Path(), pipe, std::filesystem::path("/dev/null")}) {
+    SCOPED_TRACE(refused);
+    try {
+      FindingsReport refused_report(refused);
+      ADD_FAILURE() << "accepted";
+    } catch (const ReportError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot write the findings report '" + refused.string() +
+                    "': it is a folder, a device or a pipe. Name a new file, or an existing file "
+                    "to overwrite.");
+    }
+  }
+  try {
+    FindingsReport report_in_no_folder(folder / "none" / "findings.csv");
+    ADD_FAILURE() << "accepted";
+  } catch (const ReportError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot write the findings report '" +
+                                             (folder / "none" / "findings.csv").string() +
+                                             "': No such file or directory");
+  }
+}
+
+// A file that cannot grow (here by the process's file size limit, as a full disk would) fails the
+// Add that fills the buffer, and every later call, with the file's name and the reason.
+TEST(FindingsReportTest, AFailedWriteIsReportedWithTheFile) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path file = folder / "findings.csv";
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string expected =
+      "Cannot write the findings report '" + file.string() + "': " + std::strerror(EFBIG);
+  {
+    FindingsReport report(file);
+    try {
+      for (int row = 0; row < 10000; ++row) report.Add(TextCut(std::u16string(100, u'A')));
+      report.Close();
+      ADD_FAILURE() << "a write beyond the limit went through";
+    } catch (const ReportError& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+    try {
+      report.Close();
+      ADD_FAILURE() << "the failure was forgotten";
+    } catch (const ReportError& error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+}
+
+TEST(FindingsReportTest, DefaultPathIsAPrivateFolderOfTheUsersData) {
+  testsupport::TempFolder folder;
+  const std::string home = (folder / "home").string();
+  const std::string data = (folder / "data" / "deep").string();
+  const struct {
+    std::optional<std::string> xdg_data_home;
+    std::filesystem::path reports;
+  } cases[] = {
+      {data, folder / "data" / "deep" / "norva2kesto" / "reports"},
+      {std::nullopt, folder / "home" / ".local" / "share" / "norva2kesto" / "reports"},
+      {"", folder / "home" / ".local" / "share" / "norva2kesto" / "reports"},
+      {"relative/data", folder / "home" / ".local" / "share" / "norva2kesto" / "reports"},
+  };
+  const ScopedEnvironment home_set("HOME", home);
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.reports);
+    const ScopedEnvironment data_set("XDG_DATA_HOME", test_case.xdg_data_home);
+    const std::filesystem::path file = DefaultReportPath();
+    EXPECT_EQ(file.parent_path(), test_case.reports);
+    EXPECT_TRUE(std::regex_match(file.filename().string(),
+                                 std::regex(R"(findings-\d{8}-\d{6}(-\d+)?\.csv)")))
+        << file;
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  }
+  // Every folder the function made is private (the test's own folder existed before).
+  for (const std::filesystem::path& made :
+       {folder / "data", folder / "data" / "deep", folder / "data" / "deep" / "norva2kesto",
+        cases[0].reports, folder / "home", folder / "home" / ".local",
+        folder / "home" / ".local" / "share", cases[1].reports}) {
+    EXPECT_EQ(Mode(made), 0700u) << made;
+  }
+}
+
+// With the names of this and the next few seconds taken, twice, the next report gets -3.
+TEST(FindingsReportTest, DefaultPathTakesTheNextFreeNumber) {
+  testsupport::TempFolder folder;
+  const ScopedEnvironment data_set("XDG_DATA_HOME", folder.Path().string());
+  const std::filesystem::path reports = DefaultReportPath().parent_path();
+  std::filesystem::remove_all(reports);
+  std::filesystem::create_directories(reports);
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> stamps;
+  for (int second = 0; second < 5; ++second) {
+    const std::time_t then = now + second;
+    std::tm local{};
+    ::localtime_r(&then, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    stamps.push_back(stamp);
+    std::ofstream(reports / ("findings-" + stamps.back() + ".csv"));
+    std::ofstream(reports / ("findings-" + stamps.back() + "-2.csv"));
+  }
+  const std::string name = DefaultReportPath().filename().string();
+  const std::string stamp = name.substr(std::string("findings-").size(), 15);
+  EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamp), stamps.end()) << name;
+  EXPECT_EQ(name, "findings-" + stamp + "-3.csv");
+}
+
+}  // namespace
+}  // namespace conversion
