@@ -36,6 +36,17 @@ unsigned ParseSeconds(const std::string& text, const std::filesystem::path& file
   return seconds;
 }
 
+// 1 or 0, as Windows programs write them, or true or false in any letter case.
+bool ParseSwitch(const std::string& text, const std::filesystem::path& file, const char* section,
+                 const char* key) {
+  std::string lower;
+  for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "1" || lower == "true") return true;
+  if (lower == "0" || lower == "false") return false;
+  throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
+                      "' is neither 1 (or true) nor 0 (or false)");
+}
+
 // The same check the connections make when they are set up, made here so that a code page that
 // cannot work is reported with its file and key before anything is touched.
 void CheckCodePage(const std::string& name, const std::filesystem::path& file) {
@@ -124,6 +135,9 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   Override(settings.code_page, ini.Get("Connection", "CodePage"));
   if (const auto lock_timeout = ini.Get("Connection", "LockTimeout")) {
     settings.lock_timeout_seconds = ParseSeconds(*lock_timeout, file, "LockTimeout");
+  }
+  if (const auto check = ini.Get("Run", "Check")) {
+    settings.check_before_run = ParseSwitch(*check, file, "Run", "Check");
   }
   CheckCodePage(settings.code_page, file);
   settings.source_origin = "[Source] Database in '" + file.string() + "'";

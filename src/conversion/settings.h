@@ -25,6 +25,9 @@ struct ConnectionSettings {
   // How long the run waits for target rows that another connection has changed and not yet
   // committed, before it fails saying so; 0 waits as long as it takes.
   unsigned lock_timeout_seconds = 30;
+  // Whether a run first checks the schema and every row, and changes nothing when a row would
+  // fail. Off only for an operator who has just checked the same databases.
+  bool check_before_run = true;
   // One INSERT per row instead of several rows per round trip: only for measuring what packing
   // saves (the benchmark), since the results are the same. Set by NORVA2KESTO_ROW_AT_A_TIME=1.
   bool row_at_a_time = false;
@@ -44,13 +47,13 @@ std::filesystem::path SystemSettingsFile();
 std::filesystem::path DeliveredSettingsFile();
 std::filesystem::path SettingsFileInUse();
 
-// Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout; a
-// missing value keeps the default above. Then ISC_USER and ISC_PASSWORD, when set, override user
-// and password, as Firebird's own tools do, and NORVA2KESTO_ROW_AT_A_TIME=1 sets row_at_a_time. An
-// absent file gives the defaults. Throws SettingsError for a file that exists but cannot be read (a
-// folder, no permission), for a line that is neither a [section], a key=value setting, a comment
-// nor blank, for a LockTimeout that is not a number of seconds and for a CodePage the program
-// cannot convert with.
+// Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout,
+// [Run] Check; a missing value keeps the default above. Then ISC_USER and ISC_PASSWORD, when set,
+// override user and password, as Firebird's own tools do, and NORVA2KESTO_ROW_AT_A_TIME=1 sets
+// row_at_a_time. An absent file gives the defaults. Throws SettingsError for a file that exists but
+// cannot be read (a folder, no permission), for a line that is neither a [section], a key=value
+// setting, a comment nor blank, for a LockTimeout that is not a number of seconds, for a Check that
+// is not 1, 0, true or false and for a CodePage the program cannot convert with.
 ConnectionSettings LoadSettings(const std::filesystem::path& file);
 
 // Throws SettingsError when a database name is empty or is a Windows path ("C:\DADOS\x.fdb", which

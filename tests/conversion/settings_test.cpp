@@ -70,6 +70,23 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
   const ConnectionSettings settings = LoadSettings(folder_ / "none.ini");
   EXPECT_EQ(settings.source_database, "");
   EXPECT_EQ(settings.code_page, "windows-1252");
+  EXPECT_TRUE(settings.check_before_run);
+}
+
+TEST_F(SettingsTest, RunChecksFirstUnlessTurnedOff) {
+  const struct {
+    const char* text;
+    bool check_before_run;
+  } cases[] = {
+      {"[Connection]\nUser=SYSDBA\n", true}, {"[Run]\nCheck=1\n", true},
+      {"[run]\ncheck = 0\n", false},         {"[Run]\nCheck=FALSE\n", false},
+      {"[Run]\nCheck=True\n", true},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.text);
+    Write(test_case.text);
+    EXPECT_EQ(LoadSettings(file_).check_before_run, test_case.check_before_run);
+  }
 }
 
 TEST_F(SettingsTest, SaveKeepsCommentsAndOrderAndIsPrivate) {
@@ -103,6 +120,8 @@ TEST_F(SettingsTest, UnusableSettingsNameTheFileAndTheKey) {
        "[Connection] CodePage='klingon' cannot be used"},
       {valid + "[Connection]\nCodePage=utf-8\n", "[Connection] CodePage='utf-8' cannot be used"},
       {valid + "[Connection]\nCodePage=\n", "[Connection] CodePage='' cannot be used"},
+      {valid + "[Run]\nCheck=yes\n", "[Run] Check='yes' is neither 1 (or true) nor 0 (or false)"},
+      {valid + "[Run]\nCheck=\n", "[Run] Check='' is neither 1 (or true) nor 0 (or false)"},
       {valid + "[Connection]\nsegredo123\n", "line 6 is neither a [section]"},
       {valid + "=sem chave\n", "line 5 is neither a [section]"},
       {std::string("\x7f"
