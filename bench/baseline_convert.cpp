@@ -1,10 +1,13 @@
-// baseline-convert: the conversion's work done the most direct way, straight over fbclient's OO
-// API, as the floor the benchmark measures the converter against. Same selects, same mappings and
-// text rules, same Windows-1252 texts, one prepared INSERT naming every writable column, a
-// commit-retaining every 200 rows, one set-based NULL fill per table, the product sequence update.
+// baseline-convert: the conversion's work done the most direct way over fbclient, as the floor the
+// benchmark measures the converter against. It runs the converter's own phases (the same selects,
+// mapping tables and text rules) on the data layer's Firebird tier and differs from the converter
+// only in how it writes: one prepared INSERT per table whose parameter buffer each row fills
+// directly, a commit-retaining every 200 rows, one set-based NULL fill per table, the city map read
+// once per phase that needs it, the product sequence update.
 //
-// usage: baseline-convert --source FILE --target FILE [--user NAME] [--phases LIST]
-// LIST is "products" (the default) or "all" (products, customers, suppliers). Prints one line per
+// usage: baseline-convert --source FILE --target FILE [--user NAME] [--code-page NAME]
+//                         [--phases products|all]
+// "products" (the default) runs the product phase alone, "all" every phase. Prints one line per
 // phase: "<phase>: <rows> rows, <seconds> s".
 #include <chrono>
 #include <cstdio>
@@ -13,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "baseline/firebird.h"
-#include "baseline/mappings.h"
 #include "baseline/phase.h"
+#include "conversion/customer_phase.h"
+#include "conversion/product_phase.h"
+#include "conversion/supplier_phase.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ struct Arguments {
   std::string source;
   std::string target;
   std::string user = "SYSDBA";
+  std::string code_page = "windows-1252";
   bool all_phases = false;
 };
 
@@ -36,6 +41,8 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
       arguments.target = value;
     } else if (list[i] == "--user") {
       arguments.user = value;
+    } else if (list[i] == "--code-page") {
+      arguments.code_page = value;
     } else if (list[i] == "--phases" && (value == "products" || value == "all")) {
       arguments.all_phases = value == "all";
     } else {
@@ -45,49 +52,44 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
   return list.size() % 2 == 0 && !arguments.source.empty() && !arguments.target.empty();
 }
 
-// Runs `phase` (and what it needs first, such as its city map) and reports its rows and seconds.
-template <typename RunPhase>
-baseline::PhaseResult Timed(const char* phase, RunPhase run) {
-  const auto started = std::chrono::steady_clock::now();
-  const baseline::PhaseResult result = run();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("%s: %lld rows, %.2f s\n", phase, result.rows, seconds);
-  return result;
+// Attaches to `path` and starts a transaction with the server's default options; statements are
+// prepared in the database's own dialect.
+void Open(const std::string& path, const db::fb::Login& login, db::fb::Attachment& attachment,
+          int& dialect, db::fb::Transaction& transaction) {
+  attachment = db::fb::Attachment::Attach(path, login);
+  dialect = attachment.DatabaseDialect();
+  transaction = attachment.StartTransaction();
 }
 
-void Convert(baseline::Client& client, const Arguments& arguments) {
+void Convert(const Arguments& arguments) {
   // The embedded engine takes no password; a server would need one from ISC_PASSWORD.
   const char* password = std::getenv("ISC_PASSWORD");
-  baseline::Attachment source(client, arguments.source, arguments.user, password ? password : "");
-  baseline::Attachment target(client, arguments.target, arguments.user, password ? password : "");
-  baseline::Transaction source_transaction(client, source);
-  baseline::Transaction target_transaction(client, target);
-  baseline::Databases databases{client, source, source_transaction, target, target_transaction};
+  const db::fb::Login login{arguments.user, password != nullptr ? password : "", 3};
+  baseline::Databases databases{{}, 0, {}, {}, 0, {}, db::CodePage(arguments.code_page)};
+  Open(arguments.source, login, databases.source, databases.source_dialect,
+       databases.source_transaction);
+  Open(arguments.target, login, databases.target, databases.target_dialect,
+       databases.target_transaction);
 
-  Timed("products", [&] {
-    baseline::PhaseDefinition products = baseline::ProductPhase();
-    const baseline::PhaseResult result = baseline::RunPhase(databases, products);
-    baseline::UpdateSequence(databases, "PRD", result.last_number);
-    return result;
-  });
-
+  std::vector<const conversion::Phase*> phases{&conversion::ProductPhase()};
   if (arguments.all_phases) {
-    Timed("customers", [&] {
-      const baseline::CityMap cities = baseline::LoadCities(databases);
-      baseline::PhaseDefinition customers = baseline::CustomerPhase(cities);
-      return baseline::RunPhase(databases, customers);
-    });
-    Timed("suppliers", [&] {
-      const baseline::CityMap cities = baseline::LoadCities(databases);
-      baseline::PhaseDefinition suppliers = baseline::SupplierPhase(cities);
-      return baseline::RunPhase(databases, suppliers);
-    });
+    phases.push_back(&conversion::CustomerPhase());
+    phases.push_back(&conversion::SupplierPhase());
   }
-  target_transaction.Commit();
-  source_transaction.Commit();
-  target.Detach();
-  source.Detach();
+  for (const conversion::Phase* phase : phases) {
+    const auto started = std::chrono::steady_clock::now();
+    const baseline::PhaseResult result = baseline::RunPhase(databases, *phase);
+    if (phase == &conversion::ProductPhase()) {
+      baseline::UpdateProductSequence(databases, result.last_number);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s: %lld rows, %.2f s\n", phase->name.c_str(), result.rows, seconds);
+  }
+  databases.target_transaction.Commit();
+  databases.source_transaction.Commit();
+  databases.target.Detach();
+  databases.source.Detach();
 }
 
 }  // namespace
@@ -96,17 +98,13 @@ int main(int argc, char** argv) {
   Arguments arguments;
   if (!Parse(argc, argv, arguments)) {
     std::fputs(
-        "usage: baseline-convert --source FILE --target FILE [--user NAME] "
+        "usage: baseline-convert --source FILE --target FILE [--user NAME] [--code-page NAME] "
         "[--phases products|all]\n",
         stderr);
     return 2;
   }
-  baseline::Client client;
   try {
-    Convert(client, arguments);
-  } catch (const Firebird::FbException& error) {
-    std::fprintf(stderr, "baseline-convert: %s\n", client.Describe(error).c_str());
-    return 1;
+    Convert(arguments);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "baseline-convert: %s\n", error.what());
     return 1;

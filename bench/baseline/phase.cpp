@@ -1,152 +1,151 @@
 #include "baseline/phase.h"
 
-#include <string_view>
+#include <firebird/Interface.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "baseline/parameters.h"
+#include "baseline/row_mapping.h"
+#include "baseline/source_row.h"
+#include "conversion/product_phase.h"
+#include "db/sql_params.h"
 #include "funcoes/funcoes.h"
 
 namespace baseline {
 namespace {
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-  return text;
+db::fb::Statement PrepareTarget(Databases& databases, const std::u16string& sql) {
+  return databases.target.Prepare(databases.target_transaction, databases.code_page.Encode(sql),
+                                  databases.target_dialect);
 }
 
-std::string Trimmed(std::u16string_view text) {
-  return TStr::ToUtf8(TStr::Trim(text));
+std::u16string Lines(const std::vector<std::u16string>& lines) {
+  std::u16string text;
+  for (const std::u16string& line : lines) text += (text.empty() ? u"" : u"\n") + line;
+  return text;
 }
 
 // The columns an INSERT can name: every column but the computed ones, in table order.
 std::vector<std::string> WritableColumns(Databases& databases, const std::string& table) {
-  Statement select(databases.client, databases.target, databases.target_transaction,
-                   "select rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf "
-                   "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                   "where rf.RDB$RELATION_NAME = '" +
-                       table +
-                       "' and f.RDB$COMPUTED_BLR is null "
-                       "order by rf.RDB$FIELD_POSITION",
-                   kTargetDialect);
-  Message row(databases.client, select.OutputMetadata());
-  Cursor cursor(databases.client, select, databases.target_transaction);
+  db::fb::Statement select =
+      PrepareTarget(databases,
+                    u"select rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf "
+                    u"join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                    u"where rf.RDB$RELATION_NAME = '" +
+                        TStr::FromUtf8(table) +
+                        u"' and f.RDB$COMPUTED_BLR is null order by rf.RDB$FIELD_POSITION");
+  SourceRow row(select.Output(), databases.code_page);
+  const db::Field& name = row.Find("RDB$FIELD_NAME");
+  db::fb::Cursor cursor = select.OpenCursor(databases.target_transaction);
   std::vector<std::string> names;
-  while (cursor.Fetch(row.Buffer())) names.push_back(Trimmed(row.Text(0)));
+  while (cursor.Fetch(row.Buffer())) names.push_back(TStr::ToUtf8(TStr::Trim(name.AsString())));
   return names;
 }
 
-std::string InsertStatement(const std::string& table, const std::vector<std::string>& columns) {
+std::u16string InsertStatement(const std::string& table, const std::vector<std::string>& columns) {
   std::string names;
   std::string marks;
   for (const std::string& column : columns) {
     names += (names.empty() ? "" : ", ") + column;
     marks += marks.empty() ? "?" : ", ?";
   }
-  return "insert into " + table + " (" + names + ") values (" + marks + ")";
+  return TStr::FromUtf8("insert into " + table + " (" + names + ") values (" + marks + ")");
 }
 
-// The neutral value of a column's type as an SQL literal; empty for the types that stay NULL.
-std::string NeutralLiteral(unsigned type) {
-  switch (type) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
+// The neutral value of a column as an SQL literal, by its family; empty for the columns that stay
+// NULL (BOOLEAN, BLOB).
+std::string NeutralLiteral(const db::FieldDef& def) {
+  switch (db::FamilyOf(def.type)) {
+    case db::FieldFamily::kNumeric:
       return "0";
-    case SQL_TEXT:
-    case SQL_VARYING:
+    case db::FieldFamily::kString:
       return "' '";
-    case SQL_TYPE_DATE:
-      return "DATE '1899-12-30'";
-    case SQL_TYPE_TIME:
-      return "TIME '00:00:00'";
-    case SQL_TIMESTAMP:
-      return "TIMESTAMP '1899-12-30 00:00:00'";
-    default:
-      return {};
+    case db::FieldFamily::kDateTime:
+      return def.type == db::FieldType::kDate   ? "DATE '1899-12-30'"
+             : def.type == db::FieldType::kTime ? "TIME '00:00:00'"
+                                                : "TIMESTAMP '1899-12-30 00:00:00'";
+    case db::FieldFamily::kNone:
+      break;
   }
+  return {};
 }
 
 void FillNulls(Databases& databases, const std::string& table,
-               const std::vector<Message::Column>& columns) {
+               const std::vector<db::FieldDef>& columns) {
   std::string assignments;
-  for (const Message::Column& column : columns) {
-    const std::string neutral = NeutralLiteral(column.type);
+  for (const db::FieldDef& column : columns) {
+    const std::string neutral = NeutralLiteral(column);
     if (neutral.empty()) continue;
     assignments += (assignments.empty() ? "" : ", ") + column.name + " = COALESCE(" + column.name +
                    ", " + neutral + ")";
   }
   if (assignments.empty()) return;
-  Statement update(databases.client, databases.target, databases.target_transaction,
-                   "update " + table + " set " + assignments, kTargetDialect);
-  update.Execute(databases.target_transaction, nullptr);
-}
-
-}  // namespace
-
-PhaseResult RunPhase(Databases& databases, PhaseDefinition& phase) {
-  Client& client = databases.client;
-  Transaction& target_transaction = databases.target_transaction;
-  {
-    Statement clear(client, databases.target, target_transaction, phase.clearing_statement,
-                    kTargetDialect);
-    clear.Execute(target_transaction, nullptr);
-  }
-  target_transaction.CommitRetaining();
-
-  const std::vector<std::string> columns = WritableColumns(databases, phase.table);
-  Statement insert(client, databases.target, target_transaction,
-                   InsertStatement(phase.table, columns), kTargetDialect);
-  Message target(client, insert.InputMetadata(), columns);
-
-  Statement select(client, databases.source, databases.source_transaction,
-                   Join(phase.source_select), kSourceDialect);
-  Message source(client, select.OutputMetadata());
-  phase.mapping->Resolve(source, target);
-
-  PhaseResult result;
-  std::int32_t number = phase.numbering_start;
-  int batch = 0;
-  {
-    Cursor cursor(client, select, databases.source_transaction);
-    while (cursor.Fetch(source.Buffer())) {
-      ++result.rows;
-      ++number;
-      target.SetAllNull();
-      phase.mapping->Map(source, target, number);
-      insert.Execute(target_transaction, target.Buffer());
-      if (++batch == kBatchSize) {
-        target_transaction.CommitRetaining();
-        batch = 0;
-      }
-    }
-  }
-  result.last_number = number;
-  FillNulls(databases, phase.table, target.Columns());
-  return result;
+  PrepareTarget(databases, TStr::FromUtf8("update " + table + " set " + assignments))
+      .Execute(databases.target_transaction);
 }
 
 CityMap LoadCities(Databases& databases) {
-  Statement select(databases.client, databases.target, databases.target_transaction,
-                   "Select CODIGO, COD_CID_IBGE From CIDADE", kTargetDialect);
-  Message row(databases.client, select.OutputMetadata());
-  Cursor cursor(databases.client, select, databases.target_transaction);
+  db::fb::Statement select = PrepareTarget(databases, u"Select COD_CID_IBGE, CODIGO From CIDADE");
+  SourceRow row(select.Output(), databases.code_page);
+  const db::Field& code = row.Find("COD_CID_IBGE");
+  const db::Field& city = row.Find("CODIGO");
+  db::fb::Cursor cursor = select.OpenCursor(databases.target_transaction);
   CityMap cities;
   while (cursor.Fetch(row.Buffer())) {
-    // A NULL code matches no lookup.
-    if (!row.IsNull(1)) cities.emplace(row.Integer(1), row.Integer(0));
+    if (!code.IsNull()) cities.emplace(code.AsInteger(), city.AsInteger());  // NULL equals nothing
   }
   return cities;
 }
 
-void UpdateSequence(Databases& databases, const std::string& register_name, std::int32_t value) {
-  Statement update(databases.client, databases.target, databases.target_transaction,
-                   "UPDATE ACADMEST SET MST_PROX=? WHERE MST_CADS=?", kTargetDialect);
-  Message parameters(databases.client, update.InputMetadata(), {"MST_PROX", "MST_CADS"});
+}  // namespace
+
+PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase) {
+  db::fb::Transaction& target_transaction = databases.target_transaction;
+  const CityMap cities = LooksUpCities(phase.mapping) ? LoadCities(databases) : CityMap{};
+  PrepareTarget(databases, phase.clearing_statement).Execute(target_transaction);
+  target_transaction.CommitRetaining();
+
+  const std::vector<std::string> columns = WritableColumns(databases, phase.target_table);
+  db::fb::Statement insert = PrepareTarget(databases, InsertStatement(phase.target_table, columns));
+  Parameters parameters(insert.Input(), columns, databases.code_page);
+
+  db::fb::Statement select = databases.source.Prepare(
+      databases.source_transaction, databases.code_page.Encode(Lines(phase.source_select)),
+      databases.source_dialect);
+  SourceRow source(select.Output(), databases.code_page);
+  RowMapping mapping(phase.mapping, source, parameters, databases.code_page, cities);
+
+  PhaseResult result;
+  std::int32_t number = phase.numbering_start.value_or(0);
+  int batch = 0;
+  db::fb::Cursor cursor = select.OpenCursor(databases.source_transaction);
+  while (cursor.Fetch(source.Buffer())) {
+    ++result.rows;
+    ++number;
+    parameters.SetAllNull();
+    mapping.Map(number);
+    insert.Execute(target_transaction, parameters.Buffer());
+    if (++batch == conversion::kBatchSize) {
+      target_transaction.CommitRetaining();
+      batch = 0;
+    }
+  }
+  cursor.Close();
+  result.last_number = phase.numbering_start ? number : 0;
+  FillNulls(databases, phase.target_table, parameters.Defs());
+  return result;
+}
+
+void UpdateProductSequence(Databases& databases, std::int32_t last_number) {
+  const db::ParsedSql update = db::ParseParams(conversion::kSequenceUpdate);
+  db::fb::Statement statement = PrepareTarget(databases, update.text);
+  Parameters parameters(statement.Input(), update.names, databases.code_page);
   parameters.SetAllNull();
-  parameters.SetInteger(0, value);
-  parameters.SetText(1, TStr::FromUtf8(register_name));
-  update.Execute(databases.target_transaction, parameters.Buffer());
+  parameters.SetInteger(parameters.Find("MST_PROX"), last_number);
+  parameters.SetText(parameters.Find("MST_CADS"), conversion::kProductSequenceRegister);
+  statement.Execute(databases.target_transaction, parameters.Buffer());
   databases.target_transaction.CommitRetaining();
 }
 
