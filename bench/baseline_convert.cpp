@@ -52,24 +52,13 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
   return list.size() % 2 == 0 && !arguments.source.empty() && !arguments.target.empty();
 }
 
-// Attaches to `path` and starts a transaction with the server's default options; statements are
-// prepared in the database's own dialect.
-void Open(const std::string& path, const db::fb::Login& login, db::fb::Attachment& attachment,
-          int& dialect, db::fb::Transaction& transaction) {
-  attachment = db::fb::Attachment::Attach(path, login);
-  dialect = attachment.DatabaseDialect();
-  transaction = attachment.StartTransaction();
-}
-
 void Convert(const Arguments& arguments) {
   // The embedded engine takes no password; a server would need one from ISC_PASSWORD.
   const char* password = std::getenv("ISC_PASSWORD");
   const db::fb::Login login{arguments.user, password != nullptr ? password : "", 3};
-  baseline::Databases databases{{}, 0, {}, {}, 0, {}, db::CodePage(arguments.code_page)};
-  Open(arguments.source, login, databases.source, databases.source_dialect,
-       databases.source_transaction);
-  Open(arguments.target, login, databases.target, databases.target_dialect,
-       databases.target_transaction);
+  baseline::Databases databases{baseline::Database::Open(arguments.source, login),
+                                baseline::Database::Open(arguments.target, login),
+                                db::CodePage(arguments.code_page)};
 
   std::vector<const conversion::Phase*> phases{&conversion::ProductPhase()};
   if (arguments.all_phases) {
@@ -86,10 +75,10 @@ void Convert(const Arguments& arguments) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s: %lld rows, %.2f s\n", phase->name.c_str(), result.rows, seconds);
   }
-  databases.target_transaction.Commit();
-  databases.source_transaction.Commit();
-  databases.target.Detach();
-  databases.source.Detach();
+  databases.target.transaction.Commit();
+  databases.source.transaction.Commit();
+  databases.target.attachment.Detach();
+  databases.source.attachment.Detach();
 }
 
 }  // namespace

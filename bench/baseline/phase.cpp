@@ -16,9 +16,13 @@
 namespace baseline {
 namespace {
 
+db::fb::Statement Prepare(Database& database, const db::CodePage& code_page,
+                          const std::u16string& sql) {
+  return database.attachment.Prepare(database.transaction, code_page.Encode(sql), database.dialect);
+}
+
 db::fb::Statement PrepareTarget(Databases& databases, const std::u16string& sql) {
-  return databases.target.Prepare(databases.target_transaction, databases.code_page.Encode(sql),
-                                  databases.target_dialect);
+  return Prepare(databases.target, databases.code_page, sql);
 }
 
 std::u16string Lines(const std::vector<std::u16string>& lines) {
@@ -38,7 +42,7 @@ std::vector<std::string> WritableColumns(Databases& databases, const std::string
                         u"' and f.RDB$COMPUTED_BLR is null order by rf.RDB$FIELD_POSITION");
   SourceRow row(select.Output(), databases.code_page);
   const db::Field& name = row.Find("RDB$FIELD_NAME");
-  db::fb::Cursor cursor = select.OpenCursor(databases.target_transaction);
+  db::fb::Cursor cursor = select.OpenCursor(databases.target.transaction);
   std::vector<std::string> names;
   while (cursor.Fetch(row.Buffer())) names.push_back(TStr::ToUtf8(TStr::Trim(name.AsString())));
   return names;
@@ -83,7 +87,7 @@ void FillNulls(Databases& databases, const std::string& table,
   }
   if (assignments.empty()) return;
   PrepareTarget(databases, TStr::FromUtf8("update " + table + " set " + assignments))
-      .Execute(databases.target_transaction);
+      .Execute(databases.target.transaction);
 }
 
 CityMap LoadCities(Databases& databases) {
@@ -91,7 +95,7 @@ CityMap LoadCities(Databases& databases) {
   SourceRow row(select.Output(), databases.code_page);
   const db::Field& code = row.Find("COD_CID_IBGE");
   const db::Field& city = row.Find("CODIGO");
-  db::fb::Cursor cursor = select.OpenCursor(databases.target_transaction);
+  db::fb::Cursor cursor = select.OpenCursor(databases.target.transaction);
   CityMap cities;
   while (cursor.Fetch(row.Buffer())) {
     if (!code.IsNull()) cities.emplace(code.AsInteger(), city.AsInteger());  // NULL equals nothing
@@ -101,8 +105,16 @@ CityMap LoadCities(Databases& databases) {
 
 }  // namespace
 
+Database Database::Open(const std::string& path, const db::fb::Login& login) {
+  Database database;
+  database.attachment = db::fb::Attachment::Attach(path, login);
+  database.transaction = database.attachment.StartTransaction();
+  database.dialect = database.attachment.DatabaseDialect();
+  return database;
+}
+
 PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase) {
-  db::fb::Transaction& target_transaction = databases.target_transaction;
+  db::fb::Transaction& target_transaction = databases.target.transaction;
   const CityMap cities = LooksUpCities(phase.mapping) ? LoadCities(databases) : CityMap{};
   PrepareTarget(databases, phase.clearing_statement).Execute(target_transaction);
   target_transaction.CommitRetaining();
@@ -111,16 +123,15 @@ PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase) {
   db::fb::Statement insert = PrepareTarget(databases, InsertStatement(phase.target_table, columns));
   Parameters parameters(insert.Input(), columns, databases.code_page);
 
-  db::fb::Statement select = databases.source.Prepare(
-      databases.source_transaction, databases.code_page.Encode(Lines(phase.source_select)),
-      databases.source_dialect);
+  db::fb::Statement select =
+      Prepare(databases.source, databases.code_page, Lines(phase.source_select));
   SourceRow source(select.Output(), databases.code_page);
   RowMapping mapping(phase.mapping, source, parameters, databases.code_page, cities);
 
   PhaseResult result;
   std::int32_t number = phase.numbering_start.value_or(0);
   int batch = 0;
-  db::fb::Cursor cursor = select.OpenCursor(databases.source_transaction);
+  db::fb::Cursor cursor = select.OpenCursor(databases.source.transaction);
   while (cursor.Fetch(source.Buffer())) {
     ++result.rows;
     ++number;
@@ -145,8 +156,8 @@ void UpdateProductSequence(Databases& databases, std::int32_t last_number) {
   parameters.SetAllNull();
   parameters.SetInteger(parameters.Find("MST_PROX"), last_number);
   parameters.SetText(parameters.Find("MST_CADS"), conversion::kProductSequenceRegister);
-  statement.Execute(databases.target_transaction, parameters.Buffer());
-  databases.target_transaction.CommitRetaining();
+  statement.Execute(databases.target.transaction, parameters.Buffer());
+  databases.target.transaction.CommitRetaining();
 }
 
 }  // namespace baseline

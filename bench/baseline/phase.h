@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "conversion/phase.h"
 #include "db/code_page.h"
@@ -12,14 +13,19 @@
 
 namespace baseline {
 
-// Both databases, each with its transaction and the dialect its statements are prepared in.
+// A database the baseline works in: attached, with the one transaction it works in (server's
+// default options) and the dialect its statements are prepared in, the database's own.
+struct Database {
+  static Database Open(const std::string& path, const db::fb::Login& login);
+
+  db::fb::Attachment attachment;
+  db::fb::Transaction transaction;  // ends before the attachment
+  int dialect = 3;
+};
+
 struct Databases {
-  db::fb::Attachment source;
-  int source_dialect;
-  db::fb::Transaction source_transaction;
-  db::fb::Attachment target;
-  int target_dialect;
-  db::fb::Transaction target_transaction;
+  Database source;
+  Database target;
   db::CodePage code_page;  // of both databases' texts
 };
 
