@@ -13,6 +13,8 @@
 #include "cli/ordinary_failures.h"
 #include "cli/progress_reporter.h"
 #include "conversion/conversion_run.h"
+#include "conversion/display_text.h"
+#include "conversion/findings_report.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
 #include "crash/headless.h"
@@ -65,6 +67,22 @@ conversion::ConnectionSettings RunSettings(const cli::Options& options,
   return settings;
 }
 
+// What the run checks: the options, else the settings' [Run] Check.
+conversion::RunOptions RunOptionsOf(const cli::Options& options,
+                                    const conversion::ConnectionSettings& settings) {
+  using Check = conversion::RunOptions::Check;
+  if (options.check_only) return {Check::kOnly};
+  if (options.no_check) return {Check::kNone};
+  if (options.skip_failing_rows) return {Check::kFirst};
+  return {settings.check_before_run ? Check::kFirst : Check::kNone};
+}
+
+void NameTheReport(const conversion::FindingsReport* report) {
+  if (report == nullptr) return;
+  std::fprintf(stderr, "norva2kesto-cli: findings report: %s\n",
+               conversion::EscapeForDisplay(report->Path().string()).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,13 +120,27 @@ int main(int argc, char** argv) {
   }
   crash::RegisterSecret(settings.password);
 
-  cli::ProgressReporter reporter(stderr, stdout, ::isatty(STDERR_FILENO) == 1);
+  const conversion::RunOptions run_options = RunOptionsOf(options, settings);
+  // Every check writes its findings; a run without one only when a report is asked for.
+  std::unique_ptr<conversion::FindingsReport> report;
+  if (run_options.check != conversion::RunOptions::Check::kNone || options.report) {
+    try {
+      report = std::make_unique<conversion::FindingsReport>(
+          options.report ? std::filesystem::path(*options.report) : conversion::DefaultReportPath());
+    } catch (const conversion::ReportError& error) {
+      std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
+      return kExitUsage;
+    }
+  }
+
+  cli::ProgressReporter reporter(stderr, stdout, ::isatty(STDERR_FILENO) == 1,
+                                 options.skip_failing_rows);
   ConsoleInteraction console;
   try {
     std::fprintf(stderr, "source: %s\ntarget: %s\nuser:   %s\n", settings.source_database.c_str(),
                  settings.target_database.c_str(), settings.user.c_str());
 
-    conversion::ConversionRun run(*module, console, reporter);
+    conversion::ConversionRun run(*module, console, reporter, run_options, report.get());
     const process::StopSignals::Watching watching(stop_signals, [&run](int signal_number) {
       run.RequestStop();
       std::fprintf(stderr,
@@ -122,10 +154,28 @@ int main(int argc, char** argv) {
       const int signal_number = stop_signals.Received();
       std::fprintf(stderr, "norva2kesto-cli: stopped by %s; the next run repairs the target.\n",
                    SignalName(signal_number));
+      if (report) report->Close();
+      NameTheReport(report.get());
       return 128 + signal_number;
+    } catch (const conversion::CheckFailed&) {
+      if (options.check_only) reporter.PrintCheckSummary();
+      if (report) report->Close();
+      NameTheReport(report.get());
+      return kExitFailed;
     }
+    if (options.check_only) reporter.PrintCheckSummary();
+    if (report) report->Close();
+    NameTheReport(report.get());
     return 0;
   } catch (...) {
+    if (report) {
+      try {
+        report->Close();
+        NameTheReport(report.get());
+      } catch (const conversion::ReportError& error) {
+        std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
+      }
+    }
     // Reported by the progress reporter, with the phase and the source row; an error that is no
     // ordinary failure is a program error and also leaves a bug report.
     if (!cli::IsOrdinaryFailure(std::current_exception())) {

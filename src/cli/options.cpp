@@ -6,10 +6,19 @@ namespace cli {
 
 const char* const kUsage =
     "usage: norva2kesto-cli [--source DATABASE] [--target DATABASE] [--user NAME] [--config FILE]\n"
+    "                       [--check | --no-check | --skip-failing-rows] [--report FILE]\n"
     "\n"
     "Converts the products, customers and suppliers of a Norva database into a Kesto database:\n"
-    "the target tables are emptied and refilled, exactly as the window's button does.\n"
+    "the target tables are emptied and refilled, exactly as the window's button does. First it\n"
+    "checks the schema and every row, and changes nothing when a row would fail.\n"
     "\n"
+    "  --check            only check: change nothing, exit 0 when the run would go through,\n"
+    "                     1 when rows would fail\n"
+    "  --no-check         convert without checking first (the settings' [Run] Check=0), right\n"
+    "                     after a check of the same, unchanged databases\n"
+    "  --skip-failing-rows  convert without the rows the check finds failing\n"
+    "  --report FILE      the findings report, CSV (default: a new file in\n"
+    "                     ~/.local/share/norva2kesto/reports)\n"
     "  --source DATABASE  the Norva database (default: the settings file's [Source] Database)\n"
     "  --target DATABASE  the Kesto database (default: the settings file's [Target] Database)\n"
     "  --user NAME        the database user (default: ISC_USER, else the settings file's)\n"
@@ -20,7 +29,8 @@ const char* const kUsage =
     "\n"
     "DATABASE is a file path (opened with the embedded engine) or host:path (a Firebird server).\n"
     "The password comes from ISC_PASSWORD or the settings file, never from the command line.\n"
-    "Exit status: 0 done, 1 the run failed, 2 usage error or unusable settings (nothing touched),\n"
+    "Exit status: 0 done (--check: the run would go through), 1 the run failed or rows would fail,\n"
+    "2 usage error or unusable settings (nothing touched),\n"
     "130/143 stopped by SIGINT/SIGTERM.\n";
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
@@ -35,6 +45,13 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       options.version = true;
       continue;
     }
+    if (argument == "--check" || argument == "--no-check" || argument == "--skip-failing-rows") {
+      bool& flag = argument == "--check"      ? options.check_only
+                   : argument == "--no-check" ? options.no_check
+                                              : options.skip_failing_rows;
+      flag = true;
+      continue;
+    }
     std::string name = argument;
     std::optional<std::string> value;
     if (const auto equals = argument.find('=');
@@ -47,6 +64,7 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (name == "--target") slot = &options.target;
     if (name == "--user") slot = &options.user;
     if (name == "--config") slot = &options.config;
+    if (name == "--report") slot = &options.report;
     if (!slot) throw std::invalid_argument("unknown option '" + argument + "'");
     if (!value) {
       if (i + 1 == arguments.size())
@@ -56,6 +74,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (value->empty()) throw std::invalid_argument("option '" + name + "' needs a value");
     *slot = std::move(value);
   }
+  const auto refuse_both = [](bool first, bool second, const char* names) {
+    if (first && second) throw std::invalid_argument(std::string(names) + " contradict each other");
+  };
+  refuse_both(options.check_only, options.no_check, "--check and --no-check");
+  refuse_both(options.check_only, options.skip_failing_rows, "--check and --skip-failing-rows");
+  refuse_both(options.no_check, options.skip_failing_rows, "--no-check and --skip-failing-rows");
   return options;
 }
 

@@ -12,13 +12,19 @@ struct Options {
   std::optional<std::string> target;
   std::optional<std::string> user;
   std::optional<std::string> config;
+  std::optional<std::string> report;  // --report FILE
+  bool check_only = false;            // --check
+  bool no_check = false;              // --no-check
+  bool skip_failing_rows = false;     // --skip-failing-rows
   bool help = false;
   bool version = false;
 };
 
 extern const char* const kUsage;
 
-// Throws std::invalid_argument with the reason on an unknown option or an option without its value.
+// Throws std::invalid_argument with the reason on an unknown option, an option without its value,
+// and options that contradict each other (--check with --no-check or --skip-failing-rows,
+// --no-check with --skip-failing-rows).
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace cli

@@ -1,5 +1,7 @@
 #include "cli/ordinary_failures.h"
 
+#include "conversion/conversion_run.h"
+#include "conversion/findings_report.h"
 #include "conversion/run_context.h"
 #include "db/error.h"
 
@@ -11,6 +13,10 @@ bool IsOrdinaryFailure(const std::exception_ptr& error) {
   } catch (const db::Error&) {
     return true;
   } catch (const conversion::RunStopped&) {
+    return true;
+  } catch (const conversion::CheckFailed&) {
+    return true;
+  } catch (const conversion::ReportError&) {
     return true;
   } catch (...) {
     return false;

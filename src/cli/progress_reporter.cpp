@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "conversion/display_text.h"
+
 namespace cli {
 namespace {
 
@@ -19,8 +21,92 @@ std::string FormatDuration(double seconds) {
 
 }  // namespace
 
-ProgressReporter::ProgressReporter(std::FILE* progress, std::FILE* summary, bool live)
-    : out_(progress), summary_out_(summary), live_(live) {}
+ProgressReporter::ProgressReporter(std::FILE* progress, std::FILE* summary, bool live,
+                                   bool skip_failing_rows)
+    : out_(progress), summary_out_(summary), live_(live), skip_failing_rows_(skip_failing_rows) {}
+
+void ProgressReporter::CheckProgress(const std::string& phase, long long rows_checked,
+                                     long long total) {
+  const std::string label = "checking " + phase;
+  if (label != phase_) {
+    phase_ = label;
+    phase_start_ = last_report_ = Clock::now();
+  }
+  done_ = rows_checked;
+  total_ = total;
+  if (total >= 0 && rows_checked == total) {
+    Report(true);
+  } else if (Clock::now() - last_report_ >= (live_ ? kLiveInterval : kPlainInterval) ||
+             rows_checked == 0) {
+    Report(false);
+  }
+}
+
+conversion::RunObserver::CheckDecision ProgressReporter::CheckFinished(
+    const conversion::CheckResult& result) {
+  check_ = result;
+  if (result.FailingRows() > 0) ListFailingRows(result);
+  return skip_failing_rows_ ? CheckDecision::kConvertWithoutFailingRows : CheckDecision::kEnd;
+}
+
+void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) const {
+  const long long failing = result.FailingRows();
+  std::fprintf(out_, "norva2kesto-cli: %lld %s would fail%s:\n", failing,
+               failing == 1 ? "row" : "rows",
+               skip_failing_rows_ ? " and will be left out" : "");
+  std::size_t listed = 0;
+  for (const conversion::Finding& row : result.failing) {
+    if (listed++ == kListedRows) break;
+    std::string line = "  " + row.phase + ", source row " + std::to_string(row.source_row);
+    if (!row.source_key.empty()) line += " (" + conversion::EscapeForDisplay(row.source_key) + ")";
+    if (!row.target_column.empty()) line += ", column " + row.target_column;
+    line += ", value '" + conversion::EscapeForDisplay(row.source_value) + "'";
+    line += ": " + conversion::EscapeForDisplay(row.message);
+    std::fprintf(out_, "%s\n", line.c_str());
+  }
+  if (result.failing.size() > kListedRows) {
+    std::fprintf(out_, "  ... and %zu more rows, all of them in the findings report\n",
+                 result.failing.size() - kListedRows);
+  }
+  std::fflush(out_);
+}
+
+void ProgressReporter::PrintFindings(bool with_rows) const {
+  if (!check_) return;
+  std::string header = "phase     ";
+  if (with_rows) header += "        rows  would fail";
+  for (std::size_t kind = 0; kind < conversion::kFindingKinds; ++kind) {
+    const auto name = conversion::KindName(static_cast<conversion::FindingKind>(kind));
+    if (with_rows && kind == static_cast<std::size_t>(conversion::FindingKind::kWouldFail)) continue;
+    header += "  " + std::string(name);
+  }
+  std::fprintf(summary_out_, "%s\n", header.c_str());
+  for (const conversion::PhaseCheck& phase : check_->phases) {
+    std::fprintf(summary_out_, "%-10s", phase.name.c_str());
+    if (with_rows) std::fprintf(summary_out_, "%12lld %11lld", phase.rows, phase.failing_rows);
+    for (std::size_t kind = 0; kind < conversion::kFindingKinds; ++kind) {
+      if (with_rows && kind == static_cast<std::size_t>(conversion::FindingKind::kWouldFail)) {
+        continue;
+      }
+      long long count = phase.findings[kind];
+      if (kind == static_cast<std::size_t>(conversion::FindingKind::kSkipped)) {
+        for (const conversion::PhaseSummary& summary : summaries_) {
+          if (summary.name == phase.name) count = summary.rows_skipped;
+        }
+      }
+      const int width =
+          2 + static_cast<int>(
+                  conversion::KindName(static_cast<conversion::FindingKind>(kind)).size());
+      std::fprintf(summary_out_, "%*lld", width, count);
+    }
+    std::fputc('\n', summary_out_);
+  }
+  std::fflush(summary_out_);
+}
+
+void ProgressReporter::PrintCheckSummary() const {
+  PrintFindings(/*with_rows=*/true);
+}
 
 void ProgressReporter::PhaseStarted(const conversion::PhaseInfo& phase) {
   phase_ = phase.name;
@@ -53,22 +139,45 @@ void ProgressReporter::RunFinished() {
     std::fprintf(summary_out_, "%-10s %12lld %12lld %14lld %10.2f\n", summary.name.c_str(),
                  summary.rows_read, summary.rows_written, summary.rows_defaulted, summary.seconds);
   }
+  long long skipped = 0;
+  for (const conversion::PhaseSummary& summary : summaries_) skipped += summary.rows_skipped;
+  if (check_) {
+    std::fputs("findings by kind:\n", summary_out_);
+    PrintFindings(/*with_rows=*/false);
+  }
+  if (skipped > 0) {
+    std::fprintf(summary_out_,
+                 "left out %lld %s that would fail; the findings report lists %s as skipped\n",
+                 skipped, skipped == 1 ? "row" : "rows", skipped == 1 ? "it" : "them");
+  }
   std::fflush(summary_out_);
 }
 
 void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   if (live_ && !phase_.empty()) std::fputc('\n', out_);
+  // "at source row 301 (ID_PRODUTO=301), column NOME"
+  std::string row = "at source row " + std::to_string(failure.source_row);
+  if (!failure.source_key.empty()) {
+    row += " (" + conversion::EscapeForDisplay(failure.source_key) + ")";
+  }
+  if (!failure.target_column.empty()) row += ", column " + failure.target_column;
+  const std::string message = conversion::EscapeForDisplay(failure.message);
   if (failure.stopped) {
-    std::fprintf(out_, "norva2kesto-cli: stopped in phase %s at source row %lld\n",
-                 failure.phase.c_str(), failure.source_row);
+    if (failure.source_row == 0) {
+      std::fprintf(out_, "norva2kesto-cli: stopped in phase %s before it changed its table\n",
+                   failure.phase.c_str());
+    } else {
+      std::fprintf(out_, "norva2kesto-cli: stopped in phase %s %s\n", failure.phase.c_str(),
+                   row.c_str());
+    }
   } else if (failure.phase.empty()) {
-    std::fprintf(out_, "norva2kesto-cli: the run failed: %s\n", failure.message.c_str());
+    std::fprintf(out_, "norva2kesto-cli: the run failed: %s\n", message.c_str());
   } else if (failure.source_row > 0) {
-    std::fprintf(out_, "norva2kesto-cli: the run failed in phase %s at source row %lld: %s\n",
-                 failure.phase.c_str(), failure.source_row, failure.message.c_str());
+    std::fprintf(out_, "norva2kesto-cli: the run failed in phase %s %s: %s\n",
+                 failure.phase.c_str(), row.c_str(), message.c_str());
   } else {
     std::fprintf(out_, "norva2kesto-cli: the run failed in phase %s: %s\n", failure.phase.c_str(),
-                 failure.message.c_str());
+                 message.c_str());
   }
   std::fflush(out_);
 }

@@ -1,10 +1,13 @@
-// The converter's report. On `progress` (stderr): per phase the rows done of the total, rows per
-// second and the time left, as a live bar on a terminal or a plain line now and then otherwise, and
-// where a failure happened. On `summary` (stdout): a line per phase once the run has finished.
+// The converter's report. On `progress` (stderr): the check's progress, then per phase the rows
+// done of the total, rows per second and the time left, as a live bar on a terminal or a plain line
+// now and then otherwise; the rows the check found failing (the first kListedRows) and where a
+// failure happened. On `summary` (stdout): a line per phase once the run has finished, with the
+// check's findings by kind. Data and messages are printed with their control characters escaped.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +17,17 @@ namespace cli {
 
 class ProgressReporter final : public conversion::RunObserver {
  public:
-  ProgressReporter(std::FILE* progress, std::FILE* summary, bool live);
+  // `skip_failing_rows`: the answer to a check that found rows failing.
+  ProgressReporter(std::FILE* progress, std::FILE* summary, bool live,
+                   bool skip_failing_rows = false);
 
+  // Failing rows listed on `progress`; the report holds them all.
+  static constexpr std::size_t kListedRows = 20;
+
+  // Only asked by a run without the check, which has no counts of its own.
   bool WantsSourceRowCount() const override { return true; }
+  void CheckProgress(const std::string& phase, long long rows_checked, long long total) override;
+  CheckDecision CheckFinished(const conversion::CheckResult& result) override;
   void PhaseStarted(const conversion::PhaseInfo& phase) override;
   void TargetRowWritten(long long row_number, const conversion::RowView& row) override;
   void DefaultingStarted(const std::string& table) override;
@@ -24,14 +35,22 @@ class ProgressReporter final : public conversion::RunObserver {
   void RunFinished() override;
   void RunFailed(const conversion::RunFailure& failure) override;
 
+  // After a check (--check): per phase the rows, the rows that would fail and the findings by
+  // kind, on `summary`. Nothing when no check ran.
+  void PrintCheckSummary() const;
+
  private:
   void Report(bool final_line);
+  void ListFailingRows(const conversion::CheckResult& result) const;
+  void PrintFindings(bool with_rows) const;
 
   using Clock = std::chrono::steady_clock;
   std::FILE* out_;
   std::FILE* summary_out_;
   std::vector<conversion::PhaseSummary> summaries_;
   bool live_;
+  bool skip_failing_rows_;
+  std::optional<conversion::CheckResult> check_;
   std::string phase_;
   long long total_ = -1;
   long long done_ = 0;

@@ -33,7 +33,7 @@ std::optional<std::int32_t> CityLookup::Find(std::int32_t ibge_code) {
 }
 
 std::optional<std::int32_t> CityLookup::Query(std::int32_t ibge_code) {
-  db::Query& query = module_.QryKesto;
+  db::Query& query = query_;
   query.Close();
   query.SQL().Clear();
   // Same text every time: the query keeps its prepared statement.
@@ -46,8 +46,8 @@ std::optional<std::int32_t> CityLookup::Query(std::int32_t ibge_code) {
 
 bool CityLookup::ReadAllPairs() {
   // Reading every row must not fail where the query, reading only the rows it returns, would not.
-  if (!ReadsAsInteger(module_.QryKesto.FieldByName("CODIGO").DataType())) return false;
-  db::Query all("QryKesto", module_.ADCKesto, module_.IBTransaction2);
+  if (!ReadsAsInteger(query_.FieldByName("CODIGO").DataType())) return false;
+  db::Query all(query_.Name(), query_.Db(), query_.Tx());
   all.SQL().Add(u"Select COD_CID_IBGE, CODIGO From CIDADE");
   all.Open();
   const db::Field& code = all.Fields(0);

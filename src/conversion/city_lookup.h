@@ -7,15 +7,16 @@
 #include <optional>
 #include <unordered_map>
 
-#include "conversion/data_module.h"
+#include "db/query.h"
 
 namespace conversion {
 
 class CityLookup {
  public:
-  explicit CityLookup(DataModule& module) : module_(module) {}
+  // `query` is a query of the target (QryKesto for the run); it must outlive the lookup.
+  explicit CityLookup(db::Query& query) : query_(query) {}
 
-  // Through QryKesto, in the target transaction. The first call asks the query itself, so a CIDADE
+  // Through the query, in its transaction. The first call asks the query itself, so a CIDADE
   // or a column the target lacks fails there with the server's error. When COD_CID_IBGE is an
   // integer column, that call also reads every (COD_CID_IBGE, CODIGO) pair of CIDADE once, in the
   // server's natural order with the first row of a code winning, as the query's scan returns it;
@@ -31,7 +32,7 @@ class CityLookup {
   // Reads every pair of CIDADE when both columns are integers; false (nothing read) otherwise.
   bool ReadAllPairs();
 
-  DataModule& module_;
+  db::Query& query_;
   std::unordered_map<std::int32_t, std::optional<std::int32_t>> remembered_;
   bool asked_ = false;     // the query has run once
   bool complete_ = false;  // remembered_ holds every code CIDADE has: a code not in it has no row

@@ -3,33 +3,72 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/city_lookup.h"
 #include "conversion/customer_phase.h"
+#include "conversion/data_check.h"
 #include "conversion/phase_procedure.h"
 #include "conversion/plain_errors.h"
 #include "conversion/product_phase.h"
+#include "conversion/schema_check.h"
 #include "conversion/supplier_phase.h"
 
 namespace conversion {
+namespace {
+
+// Each phase's row count from the check, and the rows it leaves out.
+void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phases,
+                std::vector<PhasePlan>& plans, FindingsSink* findings) {
+  for (std::size_t index = 0; index < phases.size(); ++index) {
+    plans[index].source_rows = check.phases[index].rows;
+    plans[index].findings = findings;
+    for (const Finding& failing : check.failing) {
+      if (failing.phase == phases[index]->name) plans[index].skipped.push_back(&failing);
+    }
+  }
+}
+
+}  // namespace
 
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
-  RunContext context{ui_, observer_, stop_requested_, "", 0, ""};
+  RunContext context{ui_, observer_, stop_requested_, "", 0, "", "", ""};
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
     module_.ADCNorva.Open();
     module_.ADCKesto.Close();
     module_.ADCKesto.Open();
+
+    // Everything that can be known before the first change: the schema, then every row.
+    const std::vector<const Phase*> phases{&ProductPhase(), &CustomerPhase(), &SupplierPhase()};
+    CheckSchema(module_, phases);
+    std::vector<PhasePlan> plans(phases.size());
+    CheckResult check;  // the plans point into it
+    if (options_.check != RunOptions::Check::kNone) {
+      check = CheckData(module_, phases, context, findings_);
+      const RunObserver::CheckDecision decision = observer_.CheckFinished(check);
+      const long long failing = check.FailingRows();
+      if (failing > 0 && (options_.check == RunOptions::Check::kOnly ||
+                          decision == RunObserver::CheckDecision::kEnd)) {
+        throw CheckFailed(std::to_string(failing) + (failing == 1 ? " row" : " rows") +
+                          " would fail; nothing was changed. Correct them in the source "
+                          "database, or convert without them.");
+      }
+      if (options_.check == RunOptions::Check::kOnly) return;
+      PlanPhases(check, phases, plans, findings_);
+    }
+    context.ThrowIfStopRequested();
+
     db::Transaction& target_transaction = module_.IBTransaction2;
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
-    CityLookup cities(module_);
-    const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context);
+    CityLookup cities(module_.QryKesto);
+    const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context, plans[0]);
     UpdateProductSequence(module_, products.last_number, context);
-    RunPhase(module_, CustomerPhase(), cities, context);
-    RunPhase(module_, SupplierPhase(), cities, context);
+    RunPhase(module_, CustomerPhase(), cities, context, plans[1]);
+    RunPhase(module_, SupplierPhase(), cities, context, plans[2]);
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.
@@ -38,12 +77,14 @@ void ConversionRun::Execute() {
   } catch (const db::ServerError& error) {
     // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
-    observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what())});
+    observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
+                         context.source_key, context.target_column});
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
-    observer_.RunFailed({context.phase, context.source_row, error.what(), stopped});
+    observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
+                         context.source_key, context.target_column});
     throw;
   }
   observer_.RunFinished();

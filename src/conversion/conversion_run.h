@@ -32,9 +32,14 @@ class ConversionRun {
                 FindingsSink* findings = nullptr)
       : module_(module), ui_(ui), observer_(observer), options_(options), findings_(findings) {}
 
-  // Reconnects both databases, runs every phase, commits all of its work and then shows "pronto".
-  // Whatever ends the run early is reported to the observer's RunFailed and rethrown; what was
-  // committed by then stays committed, and the rest stays pending in the target transaction.
+  // Reconnects both databases and checks the schema (SchemaError on a mismatch); unless the options
+  // say kNone, checks every row (CheckProgress, then CheckFinished with the result). Rows that
+  // would fail end the run with CheckFailed unless the observer decides to convert without them;
+  // with kOnly the run ends after the check either way, without RunFinished. Up to here nothing
+  // has changed, and a stop requested up to here changes nothing. Then runs every phase, commits
+  // all of its work and shows "pronto". Whatever ends the run early is reported to the observer's
+  // RunFailed and rethrown; what was committed by then stays committed, and the rest stays
+  // pending in the target transaction.
   void Execute();
 
   // May be called from any thread (and from a signal handler): the run stops at the next row

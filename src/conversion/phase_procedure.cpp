@@ -47,23 +47,63 @@ void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& modu
   context.ui.ProcessMessages();
 }
 
+// Leaves out a row the check found failing, after making sure it is that row.
+void SkipRow(const Finding& failing, const Phase& phase, db::Dataset& source,
+             FindingsSink* findings) {
+  const std::string key = DescribeSourceKey(phase.source_key, source);
+  if (key != failing.source_key) {
+    throw SourceChanged("The source changed since the check: row " +
+                        std::to_string(failing.source_row) + " of the " + phase.name +
+                        " select was " + failing.source_key + " and is now " + key +
+                        ". Run the conversion again, which checks the data anew.");
+  }
+  if (findings == nullptr) return;
+  Finding skipped = failing;
+  skipped.kind = FindingKind::kSkipped;
+  findings->Add(skipped);
+}
+
+// The failing row's key and the column being written, for the failure report, as far as the
+// source and the mapping still tell them.
+void NameTheRow(const Phase& phase, db::Dataset& source, const MappingProgram& mapping,
+                RunContext& context) noexcept {
+  try {
+    throw;
+  } catch (const db::FieldValueError& error) {
+    context.target_column = error.FieldName();
+  } catch (...) {
+    if (const Assignment* assignment = mapping.CurrentAssignment()) {
+      context.target_column = assignment->target_column;
+    }
+  }
+  try {
+    if (!source.Eof()) context.source_key = DescribeSourceKey(phase.source_key, source);
+  } catch (...) {
+    // A key the source lacks: the row number alone names the row.
+  }
+}
+
 }  // namespace
 
 PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
-                     RunContext& context) {
+                     RunContext& context, const PhasePlan& plan) {
   const auto started = std::chrono::steady_clock::now();
   context.phase = phase.name;
   context.source_row = 0;
+  context.source_key.clear();
+  context.target_column.clear();
   context.table = phase.target_table;
   PhaseResult result;
   result.summary.name = phase.name;
 
-  PhaseInfo info{phase.name, phase.target_table, -1};
-  if (context.observer.WantsSourceRowCount()) {
+  PhaseInfo info{phase.name, phase.target_table, plan.source_rows};
+  if (info.source_rows < 0 && context.observer.WantsSourceRowCount()) {
     context.observer.CountingStarted(phase.name);
     info.source_rows = CountSourceRows(module, phase);
   }
   context.observer.PhaseStarted(info);
+  // The last moment a stop leaves this phase's table as it was.
+  context.ThrowIfStopRequested();
 
   // 1. Clear the target table; the deletion is committed before anything is appended.
   ReplaceStatement(module.QryKesto, {phase.clearing_statement});
@@ -94,29 +134,49 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   int batch_counter = 0;
   std::int32_t number = phase.numbering_start.value_or(0);
   long long rows = 0;
+  long long written = 0;
+  auto next_skipped = plan.skipped.begin();
   RowOrigins origins(target);
   try {
     while (!source.Eof()) {
       context.ThrowIfStopRequested();
       context.source_row = ++rows;
+      if (next_skipped != plan.skipped.end() && (*next_skipped)->source_row == rows) {
+        SkipRow(**next_skipped, phase, source, plan.findings);
+        ++next_skipped;
+        source.Next();
+        continue;
+      }
+      ++written;
       ++batch_counter;
       ++number;
       context.observer.SourceRowRead(rows, source_row);
       target.Append();
       mapping.Run(number);
-      origins.Posting({rows});
+      origins.Posting({rows, target.GetInsertMode() == db::Table::InsertMode::kPacked
+                                 ? DescribeSourceKey(phase.source_key, source)
+                                 : std::string()});
       target.Post();
-      context.observer.TargetRowWritten(rows, target_row);
-      ApplyBatchRule(batch_counter, rows, module, context);
+      context.observer.TargetRowWritten(written, target_row);
+      ApplyBatchRule(batch_counter, written, module, context);
       source.Next();
     }
     target.SendHeldRows();
   } catch (...) {
+    NameTheRow(phase, source, mapping, context);
     origins.RethrowNamingTheRow(context);
   }
+  if (next_skipped != plan.skipped.end()) {
+    throw SourceChanged("The source changed since the check: the " + phase.name + " select has " +
+                        std::to_string(rows) + " rows, and the check left out its row " +
+                        std::to_string((*next_skipped)->source_row) +
+                        ". Run the conversion again, which checks the data anew.");
+  }
   context.source_row = 0;
+  context.source_key.clear();
   result.summary.rows_read = rows;
-  result.summary.rows_written = rows;
+  result.summary.rows_written = written;
+  result.summary.rows_skipped = rows - written;
   result.last_number = phase.numbering_start ? number : 0;
 
   // 6. Neutral values for every NULL left in the table.

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "conversion/city_lookup.h"
 #include "conversion/data_module.h"
+#include "conversion/findings.h"
+#include "db/error.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
 
@@ -17,8 +20,25 @@ struct PhaseResult {
   std::int32_t last_number = 0;  // the numbering counter after the loop
 };
 
-// `cities` serves the mapping's city lookups; it may be shared by the phases of one run.
+// What a run that checked its data first knows of a phase.
+struct PhasePlan {
+  long long source_rows = -1;  // from the check; -1: not checked
+  // The rows to leave out, in source-row order (kWouldFail findings of the check): each is
+  // reported to `findings` as kSkipped when the run passes it.
+  std::vector<const Finding*> skipped;
+  FindingsSink* findings = nullptr;
+};
+
+// The source changed between the check and the run: a row to leave out is not the row the check
+// found. Nothing of the phase after its clearing has been written past that row.
+class SourceChanged : public db::Error {
+ public:
+  using db::Error::Error;
+};
+
+// `cities` serves the mapping's city lookups; it may be shared by the phases of one run. A stop
+// requested before the phase clears its table ends it with RunStopped, the table untouched.
 PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
-                     RunContext& context);
+                     RunContext& context, const PhasePlan& plan = {});
 
 }  // namespace conversion

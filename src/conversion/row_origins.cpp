@@ -32,7 +32,11 @@ void RowOrigins::RethrowNamingTheRow(RunContext& context) const {
 
 void RowOrigins::Name(const db::RefusedRowError& refused, RunContext& context) const {
   for (const auto& [insert_number, origin] : origins_) {
-    if (insert_number == refused.InsertNumber()) context.source_row = origin.source_row;
+    if (insert_number == refused.InsertNumber()) {
+      context.source_row = origin.source_row;
+      context.source_key = origin.source_key;
+      context.target_column.clear();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <utility>
 
 #include "conversion/run_context.h"
@@ -15,6 +16,7 @@ namespace conversion {
 // What names a source row in a failure report.
 struct RowOrigin {
   long long source_row = 0;  // 1-based row of the phase's source select
+  std::string source_key;    // "ID_PRODUTO=9", or "" when the row is named by its number alone
 };
 
 class RowOrigins {

@@ -23,6 +23,8 @@ struct RunContext {
   // Where the run is, for the failure report.
   std::string phase;
   long long source_row = 0;
+  std::string source_key;     // of the source row, when known
+  std::string target_column;  // that a refused value was for, when known
   std::string table;  // the target table being written
 
   void ThrowIfStopRequested() const {

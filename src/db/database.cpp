@@ -61,6 +61,10 @@ bool Database::Reachable() const noexcept {
   }
 }
 
+bool Database::ReadOnly() const {
+  return attachment_ != nullptr && attachment_->ReadOnly();
+}
+
 int Database::SqlDialect() const {
   return Connected() ? std::min(requested_dialect_, database_dialect_) : requested_dialect_;
 }

@@ -59,6 +59,8 @@ class Database {
   // the embedded engine in this process. A plain path is not always embedded: fbclient reaches a
   // server through the loopback when the server holds the file open.
   bool ThroughNetwork() const { return through_network_; }
+  // While connected: the database is in Firebird's read-only mode, so that no change can succeed.
+  bool ReadOnly() const;
   const CodePage& Codepage() const { return *code_page_; }
 
  private:

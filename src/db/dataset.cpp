@@ -1,5 +1,7 @@
 #include "db/dataset.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "db/database.h"
@@ -32,7 +34,17 @@ Field& Dataset::FieldByName(std::string_view field_name) {
 
 Field* Dataset::FindField(std::string_view field_name) {
   const auto found = field_index_.find(field_name);
-  return found == field_index_.end() ? nullptr : &fields_[found->second];
+  if (found != field_index_.end()) return &fields_[found->second];
+  // Regardless of letter case, as the platform's lookup: the first field of that name.
+  const auto same = [field_name](const std::string& name) {
+    return std::equal(name.begin(), name.end(), field_name.begin(), field_name.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
+  };
+  for (Field& field : fields_) {
+    if (same(field.FieldName())) return &field;
+  }
+  return nullptr;
 }
 
 void Dataset::SetFields(std::deque<Field> fields) {

@@ -54,9 +54,10 @@ class Dataset : private BlobSource {
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   Field& Fields(int index) { return fields_[index]; }
   const Field& Fields(int index) const { return fields_[index]; }
-  // Throws DatasetError "<Name>: Field 'X' not found". Names are matched exactly, as the server
-  // reports them; a name that occurs again in a result gets "_1", "_2"... appended. Resolved
-  // through a map built when the dataset opens, not by searching per call.
+  // Throws DatasetError "<Name>: Field 'X' not found". A name is found as the server reports it
+  // through a map built when the dataset opens, not by searching per call; a name that occurs
+  // again in a result gets "_1", "_2"... appended. A name found so in no other letter case is
+  // then looked for regardless of case (ASCII letters), as the platform's lookup does.
   Field& FieldByName(std::string_view field_name);
   Field* FindField(std::string_view field_name);
 

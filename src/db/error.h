@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -20,6 +21,18 @@ class Error : public std::runtime_error {
 class DatasetError : public Error {
  public:
   using Error::Error;
+};
+
+// A value a table's Post refuses before anything is sent: a required field left NULL, a text
+// longer than its column. Names the field, so a caller can say which column of the row it was.
+class FieldValueError : public DatasetError {
+ public:
+  FieldValueError(const std::string& message, std::string field_name)
+      : DatasetError(message), field_name_(std::move(field_name)) {}
+  const std::string& FieldName() const { return field_name_; }
+
+ private:
+  std::string field_name_;
 };
 
 // A code page the layer cannot work with: empty, unknown, or not a single-byte code page that

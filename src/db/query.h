@@ -71,6 +71,10 @@ class Query : public Dataset {
   // Names are matched exactly. Throws DatasetError "<Name>: Parameter 'X' not found".
   Param& ParamByName(std::string_view param_name);
 
+  // Prepares the statement and describes its fields without executing it (starting the
+  // transaction when it is not active); the query stays closed, its fields read as NULL.
+  void Describe() { Prepare(); }
+
   // Executes the select (starting the transaction when it is not active); afterwards the first row
   // is current, or Eof() is true. An open query is closed and executed again. Parameters are
   // converted to the types the server describes for them, as fields are written, except that an

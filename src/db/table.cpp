@@ -65,6 +65,7 @@ struct Table::Column {
 struct Table::Impl {
   const FieldDef& KeyDef() const { return row_defs[writable_count]; }
 
+  std::vector<std::string> primary_key;   // its columns' names as stored, in key order
   std::string table_sql;                  // the table's name as the statements write it
   std::vector<std::string> writable_sql;  // the writable columns, as the statements write them
   std::vector<std::string> column_sql;    // each field's column as the statements write it
@@ -157,7 +158,7 @@ std::vector<std::string> Table::ReadPrimaryKey() {
       table_name_);
   std::vector<std::string> key;
   for (; !query.Eof(); query.Next()) {
-    key.push_back(Quote(Db().Codepage().Encode(query.Fields(0).AsString())));
+    key.push_back(Db().Codepage().Encode(query.Fields(0).AsString()));
   }
   return key;
 }
@@ -171,7 +172,8 @@ void Table::Open() {
     throw DatasetError(name_ + ": Table '" + table_name_ + "' does not exist");
   }
   try {
-    PrepareStatements(columns, ReadPrimaryKey());
+    impl_->primary_key = ReadPrimaryKey();
+    PrepareStatements(columns, impl_->primary_key);
     active_ = true;
     state_ = State::kBrowse;
     OpenCursor();
@@ -199,7 +201,11 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   for (const std::string& column : computed) select += ", " + column;
   select += " FROM " + m.table_sql;
   m.row_select = select;
-  if (!key.empty()) select += " ORDER BY " + Join(key, ", ");
+  if (!key.empty()) {
+    std::vector<std::string> quoted;
+    for (const std::string& column : key) quoted.push_back(Quote(column));
+    select += " ORDER BY " + Join(quoted, ", ");
+  }
   m.select = PrepareStatement(select);
   const fb::Metadata& row_layout = m.select.Output();
   m.row_defs = row_layout.Describe();
@@ -416,13 +422,21 @@ void Table::Post() {
   }
   for (const Field& field : fields_) {
     if (field.OversizeLength() > 0) {
-      throw DatasetError(
+      throw FieldValueError(
           "Trying to store a string of length " + std::to_string(field.OversizeLength()) +
-          " into a field that can only contain " + std::to_string(field.Def().length));
+          " into a field that can only contain " + std::to_string(field.Def().length),
+          field.FieldName());
     }
     if (field.Required() && field.IsNull()) {
-      throw DatasetError("Field '" + field.FieldName() + "' must have a value");
+      throw FieldValueError("Field '" + field.FieldName() + "' must have a value",
+                            field.FieldName());
     }
+  }
+  if (state_ == State::kInsert && insert_mode_ == InsertMode::kCheckOnly) {
+    // The row passed every check a write makes here; it is forgotten, not sent.
+    ++impl_->inserts_posted;
+    Cancel();
+    return;
   }
   Impl& m = *impl_;
   fb::Transaction& transaction = StartedTransaction();
@@ -467,6 +481,10 @@ void Table::Delete() {
   std::memcpy(m.key.data() + m.key_offset, CurrentRow() + m.KeyDef().offset, m.KeyDef().length);
   m.remove.Execute(StartedTransaction(), m.key.data());
   FetchRow();
+}
+
+const std::vector<std::string>& Table::PrimaryKeyColumns() const {
+  return impl_->primary_key;
 }
 
 unsigned Table::HeldRows() const {

@@ -43,6 +43,9 @@ class Table : public Dataset {
     // several per statement (see HeldRows). That saves a round trip per row through a network;
     // the engine itself spends more per row than on one INSERT each.
     kPacked,
+    // For a check of rows before a run: Post of a new row makes every check it makes before
+    // sending (required fields, text lengths) and then forgets the row; nothing is sent.
+    kCheckOnly,
   };
   // Takes effect at once. On an open table the rows it holds are sent first, and no row may be
   // being inserted or edited (DatasetError).
@@ -77,8 +80,9 @@ class Table : public Dataset {
   void Edit();
   // Insert: one INSERT naming every writable column; unassigned columns go as NULL, so DEFAULT
   // clauses do not apply. Before it is sent (or held), a required field still NULL fails with
-  // DatasetError "Field 'X' must have a value", and a text longer than its column with
-  // DatasetError "Trying to store a string of length %d into a field that can only contain %d".
+  // FieldValueError "Field 'X' must have a value", and a text longer than its column with
+  // FieldValueError "Trying to store a string of length %d into a field that can only contain %d"
+  // (the field named by FieldName()). In kCheckOnly mode nothing more happens: the row is gone.
   // In kPacked mode the row is held, and the Post that fills a block sends the block: its
   // failure is a RefusedRowError, which may name an earlier row.
   // Edit: one UPDATE of every writable column of the current row, by its row key.
@@ -99,6 +103,9 @@ class Table : public Dataset {
   unsigned HeldRows() const;
   void SendHeldRows() override;
   void DropHeldRows() noexcept override;
+  // The columns of the table's primary key, as stored, in key order; empty without one. Only while
+  // open.
+  const std::vector<std::string>& PrimaryKeyColumns() const;
   // Rows inserted since the table was opened, the held ones included.
   long long InsertsPosted() const;
   // How many rows one statement sends in kPacked mode: as many as fit in Firebird 3's limits of

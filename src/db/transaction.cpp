@@ -25,7 +25,7 @@ void Transaction::StartTransaction() {
     throw DatasetError(name_ + ": database " + database_->Name() + " is not connected");
   }
   handle_ = std::make_unique<fb::Transaction>(
-      database_->attachment_->StartTransaction({lock_timeout_seconds_}));
+      database_->attachment_->StartTransaction({lock_timeout_seconds_, read_only_}));
 }
 
 void Transaction::CommitRetaining() {

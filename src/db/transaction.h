@@ -27,6 +27,8 @@ class Transaction {
   // before it fails with a lock time-out; 0 (the default) waits as long as it takes. Takes effect
   // at the next start.
   void SetLockTimeout(unsigned seconds) { lock_timeout_seconds_ = seconds; }
+  // A read-only transaction: every change through it fails. Takes effect at the next start.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
 
   // Starts with the server's default options (concurrency, write, wait), with the lock time-out
   // when one is set. Throws DatasetError when already active or when the connection is closed.
@@ -59,6 +61,7 @@ class Transaction {
   Database* database_;
   std::unique_ptr<fb::Transaction> handle_;  // null while not active
   unsigned lock_timeout_seconds_ = 0;
+  bool read_only_ = false;
 };
 
 }  // namespace db

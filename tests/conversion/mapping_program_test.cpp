@@ -50,7 +50,7 @@ class MappingProgramTest : public ConversionTest {
   // Maps every source row into an appended target row that is then dropped, as a check that
   // writes nothing does; returns the findings.
   std::vector<std::string> CheckEveryRow(const Phase& phase, const conversion::Mapping& mapping) {
-    conversion::CityLookup cities(module_);
+    conversion::CityLookup cities(module_.QryKesto);
     conversion::MappingProgram program(mapping, module_.QryNorva, module_.TblKesto,
                                        module_.ADCKesto.Codepage(), cities);
     RecordingFindings findings;

@@ -108,8 +108,26 @@ bool Attachment::ThroughNetwork() {
   return answer[0] == isc_info_firebird_version && answer[3] > 1;
 }
 
+bool Attachment::ReadOnly() {
+  Status status;
+  const unsigned char items[] = {isc_info_db_read_only, isc_info_end};
+  unsigned char answer[16] = {};
+  attachment_->getInfo(&status, sizeof items, items, sizeof answer, answer);
+  return answer[0] == isc_info_db_read_only && answer[3] != 0;
+}
+
 Transaction Attachment::StartTransaction(const TransactionOptions& options) {
   Status status;
+  if (options.read_only) {
+    // Concurrency: one snapshot for the whole work, as the run's own transaction reads.
+    const Owner<Firebird::IXpbBuilder> tpb(
+        Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
+    tpb->insertTag(&status, isc_tpb_concurrency);
+    tpb->insertTag(&status, isc_tpb_read);
+    tpb->insertTag(&status, isc_tpb_wait);
+    return Transaction(attachment_->startTransaction(&status, tpb->getBufferLength(&status),
+                                                     tpb->getBuffer(&status)));
+  }
   if (options.lock_timeout_seconds == 0) {
     // No parameter block: the server's default options.
     return Transaction(attachment_->startTransaction(&status, 0, nullptr));

@@ -36,6 +36,8 @@ struct TransactionOptions {
   // Seconds a statement waits for a row that another transaction holds before it fails with a
   // lock time-out; 0 keeps the server's default options (concurrency, write, wait for ever).
   unsigned lock_timeout_seconds = 0;
+  // Read-only (and then without a lock time-out): for work that must change nothing.
+  bool read_only = false;
 };
 
 class Attachment {
@@ -67,6 +69,8 @@ class Attachment {
   // fbclient falls back to for a plain path that a server holds open); false for the embedded
   // engine in this process.
   bool ThroughNetwork();
+  // The database is in Firebird's read-only mode (gfix -mode read_only).
+  bool ReadOnly();
 
   Transaction StartTransaction(const TransactionOptions& options = {});
   // `sql` is sent as its bytes; prepared in `dialect`.

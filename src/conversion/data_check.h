@@ -1,0 +1,27 @@
+// The pre-flight data check: every row of every phase through the run's own mapping into a target
+// table that checks each row as a write would and then forgets it. Nothing is written to either
+// database; both are read in read-only transactions.
+#pragma once
+
+#include <vector>
+
+#include "conversion/data_module.h"
+#include "conversion/findings.h"
+#include "conversion/phase.h"
+#include "conversion/run_context.h"
+
+namespace conversion {
+
+// Checks the phases in order on the connected databases of `module` (after CheckSchema). A row
+// would fail for whatever its mapping and the table's Post throw (a required column left NULL, a
+// text longer than its column, a number out of range, a character the code page lacks, a text that
+// is no integer), and when it would write a primary key of the target that an earlier row, or a
+// row the clearing statement keeps, already has; the check then goes on with the next row. Rows
+// that would fail are numbered as a run without them numbers the rest. Findings go to `findings`
+// (when given) in phase and source-row order, the nulls the defaulting pass will fill at the end of
+// each phase; progress goes to the context's observer. A requested stop ends the check with
+// RunStopped.
+CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phases,
+                      RunContext& context, FindingsSink* findings);
+
+}  // namespace conversion

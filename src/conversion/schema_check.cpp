@@ -1,0 +1,82 @@
+#include "conversion/schema_check.h"
+
+#include <algorithm>
+
+#include "db/query.h"
+#include "db/table.h"
+#include "db/transaction.h"
+
+namespace conversion {
+namespace {
+
+void CheckSource(DataModule& module, db::Transaction& transaction, const Phase& phase) {
+  db::Query select("QryNorva", module.ADCNorva, transaction);
+  for (const std::u16string& line : phase.source_select) select.SQL().Add(line);
+  select.Describe();
+  std::vector<std::string> columns = phase.mapping.SourceColumns();
+  columns.insert(columns.end(), phase.source_key.begin(), phase.source_key.end());
+  for (const std::string& column : columns) {
+    if (select.FindField(column) == nullptr) {
+      throw SchemaError("The source select of the " + phase.name + " has no column " + column +
+                        ", which the conversion reads: is '" + module.ADCNorva.DatabaseName() +
+                        "' a Norva database? Nothing was changed.");
+    }
+  }
+}
+
+void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& phase) {
+  db::Table table("TblKesto", module.ADCKesto, transaction);
+  table.SetTableName(phase.target_table);
+  try {
+    table.Open();
+  } catch (const db::DatasetError& error) {
+    throw SchemaError(std::string(error.what()) + " in the target database '" +
+                      module.ADCKesto.DatabaseName() + "'. Nothing was changed.");
+  }
+  const std::vector<std::string> written = phase.mapping.TargetColumns();
+  for (const std::string& column : written) {
+    const db::Field* field = table.FindField(column);
+    if (field == nullptr) {
+      throw SchemaError("Table " + phase.target_table + " of the target database has no column " +
+                        column + ", which the " + phase.name +
+                        " are written to. Nothing was changed.");
+    }
+    if (field->ReadOnly()) {
+      throw SchemaError("Column " + column + " of table " + phase.target_table +
+                        " is computed by the target database and cannot be written. Nothing was "
+                        "changed.");
+    }
+  }
+  for (int index = 0; index < table.FieldCount(); ++index) {
+    const db::Field& field = table.Fields(index);
+    if (!field.Required()) continue;
+    const bool assigned = std::any_of(written.begin(), written.end(), [&](const std::string& name) {
+      return table.FindField(name) == &field;
+    });
+    if (!assigned) {
+      throw SchemaError("Column " + field.FieldName() + " of table " + phase.target_table +
+                        " is NOT NULL without a default, and the conversion writes nothing to it: "
+                        "give it a default in the target database. Nothing was changed.");
+    }
+  }
+}
+
+}  // namespace
+
+void CheckSchema(DataModule& module, const std::vector<const Phase*>& phases) {
+  if (module.ADCKesto.ReadOnly()) {
+    throw SchemaError("The target database '" + module.ADCKesto.DatabaseName() +
+                      "' is read-only. Make it writable (gfix -mode read_write) and run the "
+                      "conversion again. Nothing was changed.");
+  }
+  db::Transaction source_transaction("CheckNorva", module.ADCNorva);
+  db::Transaction target_transaction("CheckKesto", module.ADCKesto);
+  source_transaction.SetReadOnly(true);
+  target_transaction.SetReadOnly(true);
+  for (const Phase* phase : phases) {
+    CheckSource(module, source_transaction, *phase);
+    CheckTarget(module, target_transaction, *phase);
+  }
+}
+
+}  // namespace conversion
