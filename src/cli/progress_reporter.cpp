@@ -82,7 +82,7 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
   }
   std::fprintf(summary_out_, "%s\n", header.c_str());
   for (const conversion::PhaseCheck& phase : check_->phases) {
-    std::fprintf(summary_out_, "%-10s", phase.name.c_str());
+    std::fprintf(summary_out_, "%-10s", phase.phase.c_str());
     if (with_rows) std::fprintf(summary_out_, "%12lld %11lld", phase.rows, phase.failing_rows);
     for (std::size_t kind = 0; kind < conversion::kFindingKinds; ++kind) {
       if (with_rows && kind == static_cast<std::size_t>(conversion::FindingKind::kWouldFail)) {
@@ -91,7 +91,7 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
       long long count = phase.findings[kind];
       if (kind == static_cast<std::size_t>(conversion::FindingKind::kSkipped)) {
         for (const conversion::PhaseSummary& summary : summaries_) {
-          if (summary.name == phase.name) count = summary.rows_skipped;
+          if (summary.name == phase.phase) count = summary.rows_skipped;
         }
       }
       const int width =
