@@ -63,8 +63,8 @@ void ConversionTest::CreateDatabases(const std::vector<std::u16string>& source_s
   module_.Apply(settings_);
 }
 
-std::string ConversionTest::Run() {
-  conversion::ConversionRun run(module_, ui_, observer_);
+std::string ConversionTest::Run(conversion::RunOptions options) {
+  conversion::ConversionRun run(module_, ui_, observer_, options, &sink_);
   try {
     run.Execute();
   } catch (const std::exception& error) {

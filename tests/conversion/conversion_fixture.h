@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ namespace testsupport {
 class RecordingObserver : public conversion::RunObserver {
  public:
   bool WantsSourceRowCount() const override { return wants_source_row_count; }
+  CheckDecision CheckFinished(const conversion::CheckResult& result) override {
+    check = result;
+    if (on_check_finished) on_check_finished();
+    return decision;
+  }
   void PhaseStarted(const conversion::PhaseInfo& phase) override { phases.push_back(phase); }
   void BatchCommitted(long long rows) override {
     if (on_batch_committed) on_batch_committed(rows);
@@ -32,10 +38,20 @@ class RecordingObserver : public conversion::RunObserver {
   }
 
   bool wants_source_row_count = false;
+  CheckDecision decision = CheckDecision::kEnd;
+  std::function<void()> on_check_finished;
+  std::optional<conversion::CheckResult> check;
   std::vector<conversion::PhaseInfo> phases;
   std::function<void(long long)> on_batch_committed;
   std::vector<conversion::PhaseSummary> summaries;
   conversion::RunFailure failure;
+};
+
+// Every finding, as the report would get it.
+class RecordingSink : public conversion::FindingsSink {
+ public:
+  void Add(const conversion::Finding& finding) override { findings.push_back(finding); }
+  std::vector<conversion::Finding> findings;
 };
 
 // Statements given as UTF-8 (the demo schemas), for ScratchDatabase.
@@ -58,9 +74,9 @@ class ConversionTest : public ::testing::Test {
   void CreateDatabases(const std::vector<std::u16string>& source_statements,
                        const std::vector<std::u16string>& target_statements = {},
                        const ScratchServer& server = {});
-  // One run as the window's button starts it, on the same data-access objects every time.
-  // Returns "" or the message of the error that ended it.
-  std::string Run();
+  // One run as the window's button starts it, on the same data-access objects every time, its
+  // findings going to sink_. Returns "" or the message of the error that ended it.
+  std::string Run(conversion::RunOptions options = {});
 
   std::unique_ptr<ScratchDatabase> source_;
   std::unique_ptr<ScratchDatabase> target_;
@@ -68,6 +84,7 @@ class ConversionTest : public ::testing::Test {
   conversion::DataModule module_;
   RecordingUi ui_;
   RecordingObserver observer_;
+  RecordingSink sink_;
 };
 
 }  // namespace testsupport

@@ -121,9 +121,13 @@ TEST_F(ProductRunTest, TooLongTextEndsTheRunWithTheFullBatchesCommitted) {
   CreateDatabases(source, {u"alter table ACADPROD drop NOME_ORIGINAL",
                            u"alter table ACADPROD add NOME_ORIGINAL varchar(40)"});
 
-  EXPECT_EQ(Run(), "Trying to store a string of length 45 into a field that can only contain 40");
+  // Without the check, which would have found the row before anything changed.
+  EXPECT_EQ(Run({conversion::RunOptions::Check::kNone}),
+            "Trying to store a string of length 45 into a field that can only contain 40");
   EXPECT_EQ(observer_.failure.phase, "products");
   EXPECT_EQ(observer_.failure.source_row, 230);
+  EXPECT_EQ(observer_.failure.source_key, "ID_PRODUTO=230");
+  EXPECT_EQ(observer_.failure.target_column, "NOME_ORIGINAL");
   EXPECT_TRUE(ui_.informations.empty());
   EXPECT_EQ(Count(*target_, u"ACADPROD"), u"200");
 

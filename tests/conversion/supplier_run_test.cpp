@@ -113,16 +113,6 @@ TEST_F(SupplierRunTest, ErrorsEndTheRunAtTheSupplier) {
        {},
        "violation of PRIMARY or UNIQUE KEY constraint",
        2},
-      {"required column left NULL",
-       {Supplier(7, u"'J'", u"null")},
-       {u"alter table ACADFORN add EXIGIDO varchar(10) not null"},
-       "Field 'EXIGIDO' must have a value",
-       1},
-      {"person columns missing",
-       {Supplier(7, u"'J'", u"null"), Supplier(8, u"'F'", u"null")},
-       {u"alter table ACADFORN drop CPF", u"alter table ACADFORN drop RG"},
-       "TblKesto: Field 'CPF' not found",
-       2},
       {"number that is no integer",
        {RecreateDemoTable(demo::NorvaSchema(), "FABRICANTES_FORNECEDORES",
                           "ID_FABRICANTE_FORNECEDOR integer not null primary key",
@@ -138,7 +128,8 @@ TEST_F(SupplierRunTest, ErrorsEndTheRunAtTheSupplier) {
     std::vector<std::u16string> source = ProductRows(3);
     source.insert(source.end(), test.source.begin(), test.source.end());
     CreateDatabases(source, test.target);
-    const std::string error = Run();
+    // Without the check, which would have found the row before anything changed.
+    const std::string error = Run({conversion::RunOptions::Check::kNone});
     EXPECT_NE(error.find(test.error), std::string::npos) << error;
     EXPECT_EQ(observer_.failure.phase, "suppliers");
     EXPECT_EQ(observer_.failure.source_row, test.row);

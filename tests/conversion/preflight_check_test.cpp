@@ -1,0 +1,212 @@
+// The check before a run changes anything: the schema, every row through the run's own mapping,
+// the findings, the rows left out on request, and stops before the first change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "conversion/conversion_fixture.h"
+#include "conversion/run_context.h"
+#include "conversion/schema_check.h"
+#include "demo/schemas.h"
+
+namespace testsupport {
+namespace {
+
+using conversion::FindingKind;
+using conversion::RunOptions;
+using Rows = RowList;
+
+// A product the run must not delete while the check finds the target unfit.
+const char16_t* const kOldProduct = u"insert into ACADPROD (CODIGO, NOME) values (99, 'ANTIGO')";
+
+class PreflightCheckTest : public ConversionTest {
+ protected:
+  Rows OldProductsLeft() { return target_->Rows(u"select CODIGO, NOME from ACADPROD"); }
+
+  std::vector<conversion::Finding> Findings(FindingKind kind) const {
+    std::vector<conversion::Finding> found;
+    std::copy_if(sink_.findings.begin(), sink_.findings.end(), std::back_inserter(found),
+                 [kind](const conversion::Finding& finding) { return finding.kind == kind; });
+    return found;
+  }
+};
+
+TEST_F(PreflightCheckTest, SchemaMismatchChangesNothingAndNamesTableAndColumn) {
+  const struct {
+    const char* name;
+    std::vector<std::u16string> target;
+    const char* message;  // a part of the message
+  } cases[] = {
+      {"target column missing", {u"alter table ACADPROD drop REFERENCIA5"},
+       "Table ACADPROD of the target database has no column REFERENCIA5"},
+      {"branch column missing", {u"alter table ACADFORN drop CPF"},
+       "Table ACADFORN of the target database has no column CPF"},
+      {"NOT NULL column never assigned",
+       {u"alter table ACADFORN add EXIGIDO varchar(10) not null"},
+       "Column EXIGIDO of table ACADFORN is NOT NULL without a default"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::u16string> target = test.target;
+    target.push_back(kOldProduct);
+    CreateDatabases(ProductRows(3), target);
+    for (const RunOptions::Check check : {RunOptions::Check::kFirst, RunOptions::Check::kNone}) {
+      const std::string error = Run({check});
+      EXPECT_NE(error.find(test.message), std::string::npos) << error;
+      EXPECT_NE(error.find("Nothing was changed"), std::string::npos) << error;
+      EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+    }
+  }
+}
+
+TEST_F(PreflightCheckTest, ColumnsAreFoundRegardlessOfLetterCase) {
+  std::vector<std::u16string> source = ProductRows(2);
+  source.push_back(u"update PRODUTOS set CODIGO_NCM = '1006.30.21'");
+  CreateDatabases(source, {u"alter table ACADPROD drop REFERENCIA5",
+                           u"alter table ACADPROD add \"Referencia5\" varchar(20)"});
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD where \"Referencia5\" = '1006.30.21'"),
+            (Rows{{u"2"}}));
+}
+
+TEST_F(PreflightCheckTest, TooLongTextAtRow301ChangesNothingAndNamesTheRow) {
+  std::vector<std::u16string> source = ProductRows(400);
+  source.push_back(u"update PRODUTOS_DESCRICOES set DESCRICAO = 'Arroz Agulhinha Tipo 1 Pacote "
+                   u"de Cinco Quilos' where ID_PRODUTO = 301");
+  CreateDatabases(source, {u"alter table ACADPROD drop NOME_ORIGINAL",
+                           u"alter table ACADPROD add NOME_ORIGINAL varchar(40)",
+                           kOldProduct});
+
+  const std::string error = Run();
+  EXPECT_NE(error.find("1 row would fail; nothing was changed"), std::string::npos) << error;
+  EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+  ASSERT_TRUE(observer_.check);
+  ASSERT_EQ(observer_.check->failing.size(), 1u);
+  const conversion::Finding& failing = observer_.check->failing[0];
+  EXPECT_EQ(failing.phase, "products");
+  EXPECT_EQ(failing.source_row, 301);
+  EXPECT_EQ(failing.source_key, "ID_PRODUTO=301");
+  EXPECT_EQ(failing.target_column, "NOME_ORIGINAL");
+  EXPECT_EQ(failing.source_value, u"Arroz Agulhinha Tipo 1 Pacote de Cinco Quilos");
+  EXPECT_EQ(failing.message,
+            "Trying to store a string of length 45 into a field that can only contain 40");
+  EXPECT_EQ(observer_.check->phases[0].rows, 400);
+  EXPECT_EQ(observer_.check->phases[0].failing_rows, 1);
+  ASSERT_EQ(Findings(FindingKind::kWouldFail).size(), 1u);
+  EXPECT_EQ(Findings(FindingKind::kWouldFail)[0].source_key, "ID_PRODUTO=301");
+}
+
+TEST_F(PreflightCheckTest, ConvertsWithoutTheFailingRowsNumberingTheRestWithoutGaps) {
+  std::vector<std::u16string> source = ProductRows(10);
+  source.push_back(u"update PRODUTOS_DESCRICOES set DESCRICAO = DESCRICAO || "
+                   u"' com uma descricao longa demais' where mod(ID_PRODUTO, 2) = 0");
+  CreateDatabases(source, {u"alter table ACADPROD drop NOME_ORIGINAL",
+                           u"alter table ACADPROD add NOME_ORIGINAL varchar(20)",
+                           kOldProduct});
+  observer_.decision = conversion::RunObserver::CheckDecision::kConvertWithoutFailingRows;
+
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADPROD order by CODIGO"),
+            (Rows{{u"1", u"PRODUTO 1"},
+                  {u"2", u"PRODUTO 3"},
+                  {u"3", u"PRODUTO 5"},
+                  {u"4", u"PRODUTO 7"},
+                  {u"5", u"PRODUTO 9"}}));
+  const std::vector<conversion::Finding> skipped = Findings(FindingKind::kSkipped);
+  ASSERT_EQ(skipped.size(), 5u);
+  for (std::size_t index = 0; index < skipped.size(); ++index) {
+    const long long row = 2 * static_cast<long long>(index) + 2;
+    EXPECT_EQ(skipped[index].source_row, row);
+    EXPECT_EQ(skipped[index].source_key, "ID_PRODUTO=" + std::to_string(row));
+    EXPECT_EQ(skipped[index].target_column, "NOME_ORIGINAL");
+  }
+  ASSERT_FALSE(observer_.summaries.empty());
+  EXPECT_EQ(observer_.summaries[0].rows_read, 10);
+  EXPECT_EQ(observer_.summaries[0].rows_written, 5);
+  EXPECT_EQ(observer_.summaries[0].rows_skipped, 5);
+  EXPECT_EQ(ui_.informations.back(), u"pronto");
+}
+
+TEST_F(PreflightCheckTest, CheckFindsCutsCitiesRepeatedKeysAndNullsAndChangesNothing) {
+  std::vector<std::u16string> source = ProductRows(3);
+  source.insert(
+      source.end(),
+      {
+          // Product 2 has a second price row: two target rows from one source key.
+          u"insert into PRODUTOS_PRECOS (ID_PRODUTO, PRECO_VENDA) values (2, 4)",
+          u"update PRODUTOS_DESCRICOES set DESCRICAO = 'Feijao Carioca Tipo 1 Pacote de 1 kg' "
+          u"where ID_PRODUTO = 3",
+          u"insert into MUNICIPIOS values (1, 'Lugar Nenhum', 'SP', '9999999')",
+          u"insert into BAIRROS values (1, 'Centro', 1)",
+          u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, 'Ana')",
+          u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (1, 1, 1)",
+      });
+  CreateDatabases(source, {kOldProduct});
+
+  EXPECT_EQ(Run({RunOptions::Check::kOnly}), "");
+  EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+  EXPECT_TRUE(ui_.informations.empty());
+
+  const auto cuts = Findings(FindingKind::kTextCut);
+  ASSERT_EQ(cuts.size(), 1u);
+  EXPECT_EQ(cuts[0].source_key, "ID_PRODUTO=3");
+  EXPECT_EQ(cuts[0].target_column, "NOME_RESUMIDO");
+  EXPECT_EQ(cuts[0].written_value, u"Feijao Carioca Tipo 1 Pacote d");
+  EXPECT_EQ(cuts[0].message, "lost 'e 1 kg'");
+
+  const auto cities = Findings(FindingKind::kCityNotFound);
+  ASSERT_EQ(cities.size(), 1u);
+  EXPECT_EQ(cities[0].phase, "customers");
+  EXPECT_EQ(cities[0].source_key, "ID_CLIENTE=1");
+  EXPECT_EQ(cities[0].source_value, u"9999999");
+  EXPECT_EQ(cities[0].written_value, u"0");
+
+  const auto repeated = Findings(FindingKind::kKeyRepeated);
+  ASSERT_EQ(repeated.size(), 1u);
+  EXPECT_EQ(repeated[0].source_key, "ID_PRODUTO=2");
+
+  ASSERT_TRUE(observer_.check);
+  EXPECT_EQ(observer_.check->phases[0].rows, 4);
+  EXPECT_EQ(observer_.check->FailingRows(), 0);
+  EXPECT_GT(observer_.check->phases[0].findings[static_cast<int>(FindingKind::kNullsDefaulted)],
+            0);
+  // Findings come in phase and row order.
+  const auto product_end = std::find_if(sink_.findings.begin(), sink_.findings.end(),
+                                        [](const auto& finding) { return finding.phase != "products"; });
+  EXPECT_TRUE(std::all_of(product_end, sink_.findings.end(),
+                          [](const auto& finding) { return finding.phase != "products"; }));
+}
+
+TEST_F(PreflightCheckTest, NullsDefaultedAreCountedPerColumnAsThePassFillsThem) {
+  CreateDatabases(ProductRows(3), {kOldProduct});
+  EXPECT_EQ(Run(), "");
+  // COD_BARRA gets every product's bar code; REFERENCIA gets none (no CODIGO_FABRICANTE).
+  std::map<std::string, std::string> counts;
+  for (const auto& finding : Findings(FindingKind::kNullsDefaulted)) {
+    if (finding.phase == "products") counts[finding.target_column] = finding.message;
+  }
+  EXPECT_EQ(counts.count("COD_BARRA"), 0u);
+  EXPECT_EQ(counts["REFERENCIA"], "3");
+}
+
+TEST_F(PreflightCheckTest, StopBeforeTheFirstChangeChangesNothing) {
+  CreateDatabases(ProductRows(3), {kOldProduct});
+  for (const RunOptions::Check check : {RunOptions::Check::kFirst, RunOptions::Check::kNone}) {
+    SCOPED_TRACE(check == RunOptions::Check::kFirst ? "after the check" : "without the check");
+    conversion::ConversionRun run(module_, ui_, observer_, {check}, &sink_);
+    if (check == RunOptions::Check::kNone) {
+      run.RequestStop();  // as a signal that came while connecting
+    } else {
+      observer_.on_check_finished = [&run] { run.RequestStop(); };
+    }
+    EXPECT_THROW(run.Execute(), conversion::RunStopped);
+    EXPECT_TRUE(observer_.failure.stopped);
+    EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+    observer_.on_check_finished = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace testsupport
