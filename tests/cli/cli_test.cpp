@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "conversion/conversion_fixture.h"
 #include "demo/schemas.h"
@@ -28,12 +29,23 @@ class CliTest : public ::testing::Test {
 
   ProcessResult Cli(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
     environment.push_back(std::string("ISC_PASSWORD=") + kEnvironmentPassword);
+    environment.push_back("XDG_DATA_HOME=" + DataHome());
     ProcessResult result = RunProcess(NORVA2KESTO_CLI, arguments, environment);
     for (const char* secret : {kPassword, kEnvironmentPassword}) {
       EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
       EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
     }
     return result;
+  }
+
+  // Where findings reports go by default in these tests.
+  std::string DataHome() const {
+    return (std::filesystem::path(config_).parent_path() / "data").string();
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
   std::vector<std::string> Databases() const {
@@ -55,16 +67,89 @@ TEST_F(CliTest, ConvertsAndEndsWithPronto) {
   EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"), (RowList{{u"3", u"3"}}));
 }
 
-TEST_F(CliTest, FailureNamesThePhaseTheRowAndTheError) {
+TEST_F(CliTest, FailureNamesThePhaseTheRowByKeyAndColumnAndTheError) {
   target_->Execute(
       {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(5)"});
-  const ProcessResult result = Cli(Databases());
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_NE(result.err.find("phase products at source row 1: Trying to store a string of length "
-                            "9 into a field that can only contain 5"),
+  const std::string report = std::filesystem::path(config_).parent_path() / "chosen.csv";
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    const char* listed;  // how stderr names the first failing row
+    bool changed;        // without the check ([Run] Check=0): ACADPROD emptied before the failure
+  } cases[] = {
+      {"the check", {"--report", report},
+       "  products, source row 1 (ID_PRODUTO=1), column NOME, value 'PRODUTO 1': Trying to store a "
+       "string of length 9 into a field that can only contain 5\n",
+       false},
+      {"only the check", {"--check", "--report", report},
+       "  products, source row 1 (ID_PRODUTO=1), column NOME", false},
+      {"no check by the settings", {},
+       "the run failed in phase products at source row 1 (ID_PRODUTO=1), column NOME: Trying to "
+       "store a string of length 9 into a field that can only contain 5",
+       true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.changed) std::ofstream(config_, std::ios::app) << "[Run]\nCheck=0\n";
+    target_->Execute(
+        {u"delete from ACADPROD", u"insert into ACADPROD (CODIGO, NOME) values (99, 'VELHO')"});
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.err.find(test.listed), std::string::npos) << result.err;
+    EXPECT_EQ(result.out.find("pronto"), std::string::npos);
+    EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD where CODIGO = 99"),
+              (RowList{{test.changed ? u"0" : u"1"}}));
+    if (test.changed) continue;
+    EXPECT_NE(result.err.find("3 rows would fail"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("findings report: " + report), std::string::npos) << result.err;
+    EXPECT_NE(ReadFile(report).find("would fail,products,3,ID_PRODUTO=3,NOME,PRODUTO 3,"),
+              std::string::npos)
+        << ReadFile(report);
+  }
+}
+
+TEST_F(CliTest, CheckOnlyChangesNothingAndEndsWithTheSummaryPerPhase) {
+  source_->Execute({u"update PRODUTOS_DESCRICOES set DESCRICAO = "
+                    u"'Feijao Carioca Tipo 1 Pacote de 1 kg' where ID_PRODUTO = 2"});
+  std::vector<std::string> arguments = Databases();
+  arguments.push_back("--check");
+  const ProcessResult result = Cli(arguments);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.out.find("pronto"), std::string::npos);
+  const std::size_t header = result.out.find("rows  would fail  skipped  text cut");
+  ASSERT_NE(header, std::string::npos) << result.out;
+  const std::size_t products = result.out.find("products             3           0", header);
+  EXPECT_NE(products, std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("suppliers"), std::string::npos) << result.out;
+  EXPECT_NE(result.err.find("findings report: " + DataHome() + "/norva2kesto/reports/"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(result.out.find("pronto"), std::string::npos);
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+}
+
+TEST_F(CliTest, SkipFailingRowsConvertsTheRestAndSaysSoBeforePronto) {
+  source_->Execute({u"update PRODUTOS_DESCRICOES set DESCRICAO = "
+                    u"'Feijao Carioca Tipo 1 Pacote de 1 kg e mais um pouco de texto aqui' "
+                    u"where ID_PRODUTO = 2"});
+  target_->Execute(
+      {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(40)"});
+  const std::string report = std::filesystem::path(config_).parent_path() / "skipped.csv";
+  std::vector<std::string> arguments = Databases();
+  arguments.insert(arguments.end(), {"--skip-failing-rows", "--report", report});
+  const ProcessResult result = Cli(arguments);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADPROD order by CODIGO"),
+            (RowList{{u"1", u"PRODUTO 1"}, {u"2", u"PRODUTO 3"}}));
+  EXPECT_NE(result.err.find("1 row would fail and will be left out"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.out.find("left out 1 row that would fail; the findings report lists it as "
+                            "skipped\npronto\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(ReadFile(report).find("skipped,products,2,ID_PRODUTO=2,NOME,"), std::string::npos)
+      << ReadFile(report);
 }
 
 TEST_F(CliTest, UnreachableDatabaseIsNamedWithoutThePassword) {
@@ -83,6 +168,9 @@ TEST_F(CliTest, UsageErrorsTouchNothing) {
       {"--target", target_->Path(), "--user"},
       {"--source="},
       {"--config", "/nao/existe.ini", "--target", target_->Path()},
+      {"--check", "--no-check"},
+      {"--no-check", "--skip-failing-rows"},
+      {"--report"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments[0]);
@@ -149,7 +237,8 @@ TEST_F(CliTest, ClosedOrAbandonedOutputDoesNotChangeAFinishedRun) {
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.name);
     target_->Execute({u"delete from ACADPROD", u"insert into ACADPROD (CODIGO) values (99)"});
-    const ProcessResult result = RunProcess("/bin/bash", {"-c", test_case.script});
+    const ProcessResult result = RunProcess(
+        "/bin/bash", {"-c", "export XDG_DATA_HOME='" + DataHome() + "'; " + test_case.script});
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"),
               (RowList{{u"3", u"3"}}));

@@ -152,7 +152,8 @@ TEST_F(ProgramErrorTest, OrdinaryFailureLeavesNoReport) {
     EXPECT_EQ(result.exit_status, c.exit_status) << result.err;
     EXPECT_EQ(result.err.find("bug report"), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(report_file_));
-    EXPECT_TRUE(std::filesystem::is_empty(data_home_));
+    // The data folder holds at most findings reports, no bug report.
+    EXPECT_FALSE(std::filesystem::exists(data_home_ / "norva2kesto" / "bugreport.txt"));
   }
 }
 
