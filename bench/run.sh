@@ -44,6 +44,7 @@ generator="$build/src/norva2kesto-demo-data"
 # Limits the converter has to meet at the largest size.
 readonly max_time_ratio=1.3
 readonly max_memory_ratio=1.5
+readonly max_check_share=0.15  # of the converter's wall time, spent checking before the first change
 readonly growth_factor=1.2
 readonly growth_allowance_mib=8
 
@@ -70,13 +71,14 @@ prepare_data() {
   echo "$folder"
 }
 
-# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>"
+# Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>
+# <check seconds>"
 # and, with --full, the seconds of each phase.
 measure() {
   local tool=$1 folder=$2 target="$work/kesto.kst" start end
   mkdir -p "$work"
   cp "$folder/kesto.kst" "$target"
-  local command=("$converter" --source "$folder/norva.fdb" --target "$target")
+  local command=("$converter" --source "$folder/norva.fdb" --target "$target" --report "$work/findings.csv")
   if [[ $tool == baseline ]]; then
     command=("$baseline" --source "$folder/norva.fdb" --target "$target")
     $full && command+=(--phases all)
@@ -94,6 +96,8 @@ measure() {
   rows=$(count_rows "$target")
   awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" -v cpu="$cpu" \
     'BEGIN {printf "%.3f %d %d %.2f", ns / 1e9, peak, rows, cpu}'
+  # The converter's check, as it reports it ("checked in <seconds> s; ..."); 0 for the baseline.
+  printf ' %s' "$(awk '$1 == "checked" {print $3; found = 1} END {if (!found) print 0}' "$work/out.txt")"
   if $full; then
     local phase
     for phase in "${phases[@]}"; do printf ' %s' "$(phase_seconds "$phase" "$work/out.txt")"; done
@@ -118,11 +122,11 @@ count_rows() {
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
-declare -A time_of peak_of cpu_of rows_of phase_of
+declare -A time_of peak_of cpu_of rows_of phase_of check_share_of
 for size in "${sizes[@]}"; do
   folder=$(prepare_data "$size")
   declare -a times_converter=() times_baseline=() peaks_converter=() peaks_baseline=()
-  declare -a cpus_converter=() cpus_baseline=()
+  declare -a cpus_converter=() cpus_baseline=() check_shares=()
   declare -A phase_runs=()
   for ((run = 1; run <= runs; run++)); do
     # Alternate which tool goes first, so neither always finds the cache warmed by the other.
@@ -130,9 +134,10 @@ for size in "${sizes[@]}"; do
     ((run % 2 == 0)) && order=(baseline converter)
     for tool in "${order[@]}"; do
       result=$(measure "$tool" "$folder")
-      read -r seconds peak rows cpu phase_seconds_list <<<"$result"
+      read -r seconds peak rows cpu check_seconds phase_seconds_list <<<"$result"
       echo "size $size run $run $tool: ${seconds} s (CPU ${cpu} s), peak $((peak / 1024)) MiB," \
-        "$rows rows${phase_seconds_list:+, phases $phase_seconds_list s}" >&2
+        "$rows rows${phase_seconds_list:+, phases $phase_seconds_list s}" \
+        "$([[ $tool == converter ]] && echo ", check $check_seconds s")" >&2
       if $full; then
         read -r -a by_phase <<<"$phase_seconds_list"
         for i in "${!phases[@]}"; do phase_runs[${phases[i]},$tool]+=" ${by_phase[i]}"; done
@@ -144,6 +149,7 @@ for size in "${sizes[@]}"; do
       rows_of[$size]=$rows
       if [[ $tool == converter ]]; then
         times_converter+=("$seconds")
+        check_shares+=("$(calc "$check_seconds / $seconds")")
         peaks_converter+=("$peak")
         cpus_converter+=("$cpu")
       else
@@ -154,6 +160,7 @@ for size in "${sizes[@]}"; do
     done
   done
   time_of[$size,converter]=$(median "${times_converter[@]}")
+  check_share_of[$size]=$(median "${check_shares[@]}")
   time_of[$size,baseline]=$(median "${times_baseline[@]}")
   peak_of[$size,converter]=$(median "${peaks_converter[@]}")
   peak_of[$size,baseline]=$(median "${peaks_baseline[@]}")
@@ -204,6 +211,8 @@ growth_limit=$(calc "$growth_factor * $growth_baseline + $growth_allowance_mib")
 echo
 echo "criteria at $large:"
 echo "  time ratio          $time_ratio <= $max_time_ratio: $(verdict "$time_ratio <= $max_time_ratio")"
+echo "  check's share of the converter's run ${check_share_of[$large]} <= $max_check_share:" \
+  "$(verdict "${check_share_of[$large]} <= $max_check_share")"
 echo "  peak memory ratio   $memory_ratio <= $max_memory_ratio: $(verdict "$memory_ratio <= $max_memory_ratio")"
 echo "  memory growth $small -> $large: converter ${growth_converter} MiB <=" \
   "$growth_factor x baseline ${growth_baseline} MiB + $growth_allowance_mib = ${growth_limit} MiB:" \

@@ -28,6 +28,7 @@ ProgressReporter::ProgressReporter(std::FILE* progress, std::FILE* summary, bool
 void ProgressReporter::CheckProgress(const std::string& phase, long long rows_checked,
                                      long long total) {
   const std::string label = "checking " + phase;
+  if (phase_.empty()) check_start_ = Clock::now();
   if (label != phase_) {
     phase_ = label;
     phase_start_ = last_report_ = Clock::now();
@@ -45,6 +46,7 @@ void ProgressReporter::CheckProgress(const std::string& phase, long long rows_ch
 conversion::RunObserver::CheckDecision ProgressReporter::CheckFinished(
     const conversion::CheckResult& result) {
   check_ = result;
+  check_seconds_ = std::chrono::duration<double>(Clock::now() - check_start_).count();
   if (result.FailingRows() > 0) ListFailingRows(result);
   return skip_failing_rows_ ? CheckDecision::kConvertWithoutFailingRows : CheckDecision::kEnd;
 }
@@ -105,6 +107,7 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
 }
 
 void ProgressReporter::PrintCheckSummary() const {
+  if (check_) std::fprintf(summary_out_, "checked in %.2f s\n", check_seconds_);
   PrintFindings(/*with_rows=*/true);
 }
 
@@ -142,7 +145,7 @@ void ProgressReporter::RunFinished() {
   long long skipped = 0;
   for (const conversion::PhaseSummary& summary : summaries_) skipped += summary.rows_skipped;
   if (check_) {
-    std::fputs("findings by kind:\n", summary_out_);
+    std::fprintf(summary_out_, "checked in %.2f s; findings by kind:\n", check_seconds_);
     PrintFindings(/*with_rows=*/false);
   }
   if (skipped > 0) {

@@ -51,6 +51,8 @@ class ProgressReporter final : public conversion::RunObserver {
   bool live_;
   bool skip_failing_rows_;
   std::optional<conversion::CheckResult> check_;
+  Clock::time_point check_start_;
+  double check_seconds_ = 0;
   std::string phase_;
   long long total_ = -1;
   long long done_ = 0;
