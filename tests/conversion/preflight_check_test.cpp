@@ -129,6 +129,26 @@ TEST_F(PreflightCheckTest, ConvertsWithoutTheFailingRowsNumberingTheRestWithoutG
   EXPECT_EQ(ui_.informations.back(), u"pronto");
 }
 
+TEST_F(PreflightCheckTest, RowsLeftOutMustStillBeTheRowsTheCheckFound) {
+  std::vector<std::u16string> source = ProductRows(4);
+  source.push_back(u"update PRODUTOS_DESCRICOES set DESCRICAO = DESCRICAO || "
+                   u"' com uma descricao longa demais' where ID_PRODUTO = 2");
+  CreateDatabases(source, {u"alter table ACADPROD drop NOME_ORIGINAL",
+                           u"alter table ACADPROD add NOME_ORIGINAL varchar(20)"});
+  observer_.decision = conversion::RunObserver::CheckDecision::kConvertWithoutFailingRows;
+  // Someone changes the source between the check and the run.
+  observer_.on_check_finished = [this] {
+    source_->Execute({u"update PRODUTOS set ID_PRODUTO = 20 where ID_PRODUTO = 2"});
+  };
+  const std::string error = Run();
+  EXPECT_NE(error.find("The source changed since the check: row 2 of the products select was "
+                       "ID_PRODUTO=2 and is now ID_PRODUTO=20"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(observer_.failure.phase, "products");
+  EXPECT_EQ(observer_.failure.source_row, 2);
+}
+
 TEST_F(PreflightCheckTest, CheckFindsCutsCitiesRepeatedKeysAndNullsAndChangesNothing) {
   std::vector<std::u16string> source = ProductRows(3);
   source.insert(
