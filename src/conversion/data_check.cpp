@@ -1,6 +1,10 @@
 #include "conversion/data_check.h"
 
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -79,11 +83,38 @@ std::u16string SourceValueFor(const Mapping& mapping, const std::string& target_
   return {};
 }
 
+// The two connections a check reads through: the run's own, or a thread's.
+struct CheckConnections {
+  db::Database& source;
+  db::Database& target;
+};
+
+// What one phase's check found.
+struct PhaseOutcome {
+  PhaseCheck check;
+  std::vector<Finding> failing;
+};
+
+// Findings held back until the phases before them have given theirs.
+class HeldFindings final : public FindingsSink {
+ public:
+  void Add(const Finding& finding) override { findings.push_back(finding); }
+  std::vector<Finding> findings;
+};
+
 class PhaseChecker {
  public:
-  PhaseChecker(DataModule& module, const Phase& phase, RunContext& context, FindingsSink* sink,
-               CheckResult& result)
-      : module_(module), phase_(phase), context_(context), sink_(sink), result_(result) {
+  // `stop` is asked now and then and throws to end the check; `progress`, when given, hears of
+  // the rows checked (on the thread that runs the check).
+  PhaseChecker(CheckConnections connections, const Phase& phase, std::function<void()> stop,
+               std::function<void(long long rows, long long total)> progress,
+               FindingsSink* sink, PhaseOutcome& outcome)
+      : connections_(connections),
+        phase_(phase),
+        stop_(std::move(stop)),
+        progress_(std::move(progress)),
+        sink_(sink),
+        outcome_(outcome) {
     source_transaction_.SetReadOnly(true);
     target_transaction_.SetReadOnly(true);
     check_.phase = phase.name;
@@ -106,35 +137,40 @@ class PhaseChecker {
 
     source_.Open();
     CityLookup cities(city_query_);
-    MappingProgram program(phase_.mapping, source_, target_, module_.ADCKesto.Codepage(), cities);
-    context_.observer.CheckProgress(phase_.name, 0, -1);
+    MappingProgram program(phase_.mapping, source_, target_, connections_.target.Codepage(),
+                           cities);
+    Progress(0, -1);
     std::int32_t number = phase_.numbering_start.value_or(0);
     long long row = 0;
     for (; !source_.Eof(); source_.Next()) {
       ++row;
       if (row % kProgressRows == 0) {
-        context_.ThrowIfStopRequested();
-        context_.observer.CheckProgress(phase_.name, row, -1);
+        stop_();
+        Progress(row, -1);
       }
       if (CheckRow(program, row, number + 1)) ++number;
     }
     check_.rows = row;
-    context_.observer.CheckProgress(phase_.name, row, row);
+    Progress(row, row);
     for (int index = 0; index < target_.FieldCount(); ++index) {
       if (nulls_[index] == 0) continue;
       Add({FindingKind::kNullsDefaulted, phase_.name, 0, "", target_.Fields(index).FieldName(), {},
            NeutralText(target_.Fields(index)), std::to_string(nulls_[index])});
     }
-    result_.phases.push_back(check_);
+    outcome_.check = check_;
   }
 
  private:
+  void Progress(long long rows, long long total) const {
+    if (progress_) progress_(rows, total);
+  }
+
   // The rows the clearing statement keeps stay in the table: their keys are taken, and their
   // NULLs are filled by the defaulting pass as well.
   void ReadKeptRows() {
     const std::optional<std::u16string> condition = KeptRowsCondition(phase_);
     if (!condition) return;
-    db::Query kept("QryKesto", module_.ADCKesto, target_transaction_);
+    db::Query kept("QryKesto", connections_.target, target_transaction_);
     kept.SQL().Add(u"Select * From " + TStr::FromUtf8(phase_.target_table));
     kept.SQL().Add(u"Where " + *condition);
     kept.Open();
@@ -168,7 +204,7 @@ class PhaseChecker {
     } catch (const db::FieldValueError& error) {
       const db::Field& field = target_.FieldByName(error.FieldName());
       const std::u16string written =
-          field.OversizeLength() > 0 ? module_.ADCKesto.Codepage().Decode(field.OversizeBytes())
+          field.OversizeLength() > 0 ? connections_.target.Codepage().Decode(field.OversizeBytes())
                                      : std::u16string();
       target_.Cancel();
       return Fails(row, source_key, error.FieldName(),
@@ -215,7 +251,7 @@ class PhaseChecker {
     Finding finding{FindingKind::kWouldFail, phase_.name, row, source_key, column,
                     std::move(source_value), std::move(written_value), message};
     ++check_.failing_rows;
-    result_.failing.push_back(finding);
+    outcome_.failing.push_back(finding);
     Add(std::move(finding));
     return false;
   }
@@ -265,17 +301,18 @@ class PhaseChecker {
     }
   }
 
-  DataModule& module_;
+  CheckConnections connections_;
   const Phase& phase_;
-  RunContext& context_;
+  std::function<void()> stop_;
+  std::function<void(long long, long long)> progress_;
   FindingsSink* sink_;
-  CheckResult& result_;
+  PhaseOutcome& outcome_;
   PhaseCheck check_;
-  db::Transaction source_transaction_{"CheckNorva", module_.ADCNorva};
-  db::Transaction target_transaction_{"CheckKesto", module_.ADCKesto};
-  db::Query source_{"QryNorva", module_.ADCNorva, source_transaction_};
-  db::Table target_{"TblKesto", module_.ADCKesto, target_transaction_};
-  db::Query city_query_{"QryKesto", module_.ADCKesto, target_transaction_};
+  db::Transaction source_transaction_{"CheckNorva", connections_.source};
+  db::Transaction target_transaction_{"CheckKesto", connections_.target};
+  db::Query source_{"QryNorva", connections_.source, source_transaction_};
+  db::Table target_{"TblKesto", connections_.target, target_transaction_};
+  db::Query city_query_{"QryKesto", connections_.target, target_transaction_};
   std::vector<db::Field*> key_fields_;
   std::vector<int> fill_;
   std::vector<long long> nulls_;  // by field index
@@ -287,10 +324,69 @@ class PhaseChecker {
 
 CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phases,
                       RunContext& context, FindingsSink* findings) {
+  std::vector<PhaseOutcome> outcomes(phases.size());
+  std::vector<HeldFindings> held(phases.size());
+  // The first phase (the largest) is checked here, with its progress and its findings as they
+  // come; the others meanwhile on a thread of their own, on connections of their own, their
+  // findings held until the first phase's are out. The observer is only called from here.
+  std::atomic<bool> abandon{false};
+  std::exception_ptr worker_error;
+  std::size_t worker_phase = 1;
+  std::thread worker;
+  if (phases.size() > 1) {
+    worker = std::thread([&] {
+      try {
+        db::Database source("ADCNorva"), target("ADCKesto");
+        source.CopySettingsFrom(module.ADCNorva);
+        target.CopySettingsFrom(module.ADCKesto);
+        source.Open();
+        target.Open();
+        for (; worker_phase < phases.size(); ++worker_phase) {
+          PhaseChecker(
+              {source, target}, *phases[worker_phase],
+              [&] {
+                if (abandon.load() || context.stop_requested.load()) throw RunStopped();
+              },
+              nullptr, &held[worker_phase], outcomes[worker_phase])
+              .Run();
+        }
+      } catch (...) {
+        worker_error = std::current_exception();
+      }
+    });
+  }
+  try {
+    context.phase = phases[0]->name;
+    PhaseChecker(
+        {module.ADCNorva, module.ADCKesto}, *phases[0], [&] { context.ThrowIfStopRequested(); },
+        [&](long long rows, long long total) {
+          context.observer.CheckProgress(phases[0]->name, rows, total);
+        },
+        findings, outcomes[0])
+        .Run();
+  } catch (...) {
+    abandon = true;
+    if (worker.joinable()) worker.join();
+    throw;
+  }
+  if (worker.joinable()) worker.join();
+  if (worker_error) {
+    context.phase = phases[std::min(worker_phase, phases.size() - 1)]->name;
+    std::rethrow_exception(worker_error);
+  }
+
   CheckResult result;
-  for (const Phase* phase : phases) {
-    context.phase = phase->name;
-    PhaseChecker(module, *phase, context, findings, result).Run();
+  for (std::size_t index = 0; index < phases.size(); ++index) {
+    if (index > 0) {
+      const PhaseCheck& check = outcomes[index].check;
+      context.observer.CheckProgress(check.phase, check.rows, check.rows);
+      if (findings != nullptr) {
+        for (const Finding& finding : held[index].findings) findings->Add(finding);
+      }
+    }
+    result.phases.push_back(outcomes[index].check);
+    result.failing.insert(result.failing.end(), outcomes[index].failing.begin(),
+                          outcomes[index].failing.end());
   }
   context.phase.clear();
   return result;

@@ -20,7 +20,9 @@ namespace conversion {
 // that would fail are numbered as a run without them numbers the rest. Findings go to `findings`
 // (when given) in phase and source-row order, the nulls the defaulting pass will fill at the end of
 // each phase; progress goes to the context's observer. A requested stop ends the check with
-// RunStopped.
+// RunStopped. The first phase is checked on the calling thread through the module's connections,
+// the others meanwhile on a thread of their own through connections of their own (the same
+// settings); the observer and the sink are only called from the calling thread.
 CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phases,
                       RunContext& context, FindingsSink* findings);
 

@@ -28,6 +28,14 @@ void Database::SetCodePage(const std::string& code_page_name) {
   code_page_ = std::make_unique<CodePage>(code_page_name);
 }
 
+void Database::CopySettingsFrom(const Database& other) {
+  SetCodePage(other.Codepage().Name());
+  database_name_ = other.database_name_;
+  user_ = other.user_;
+  password_ = other.password_;
+  requested_dialect_ = other.requested_dialect_;
+}
+
 void Database::Open() {
   if (attachment_ != nullptr) return;
   try {

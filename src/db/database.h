@@ -40,6 +40,10 @@ class Database {
   // CodePage refuses.
   void SetCodePage(const std::string& code_page_name);
 
+  // Takes the database name, user, password, requested dialect and code page of `other`, for a
+  // second connection to the same database. Only while not connected (DatasetError).
+  void CopySettingsFrom(const Database& other);
+
   // Attaches with the user, the password and the requested dialect, without a character set (NONE),
   // or throws ServerError naming the database (never the password). Nothing happens when already
   // connected.
