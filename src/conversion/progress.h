@@ -32,8 +32,8 @@ struct PhaseSummary {
   long long rows_read = 0;
   long long rows_written = 0;
   long long rows_defaulted = 0;  // rows written back by the null-defaulting pass
-  long long rows_skipped = 0;    // rows the check found failing, left out by the run
   double seconds = 0;
+  long long rows_skipped = 0;  // rows the check found failing, left out by the run
 };
 
 struct RunFailure {
@@ -41,8 +41,8 @@ struct RunFailure {
   long long source_row = 0;  // 1-based row of the source select being converted; 0 outside the loop
   std::string message;
   bool stopped = false;  // ended by RequestStop, not by an error
-  std::string source_key;     // that row's key columns and values ("ID_PRODUTO=9"); "" without a row
-  std::string target_column;  // the column a refused value was for; "" when not known
+  std::string source_key = {};     // the row's key columns and values ("ID_PRODUTO=9"), or ""
+  std::string target_column = {};  // the column a refused value was for; "" when not known
 };
 
 // Every callback runs on the thread that runs the conversion, between two steps of the run; the
