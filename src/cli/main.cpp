@@ -123,13 +123,20 @@ int main(int argc, char** argv) {
   const conversion::RunOptions run_options = RunOptionsOf(options, settings);
   // Every check writes its findings; a run without one only when a report is asked for.
   std::unique_ptr<conversion::FindingsReport> report;
-  if (run_options.check != conversion::RunOptions::Check::kNone || options.report) {
+  if (options.report) {
     try {
-      report = std::make_unique<conversion::FindingsReport>(
-          options.report ? std::filesystem::path(*options.report) : conversion::DefaultReportPath());
+      report = std::make_unique<conversion::FindingsReport>(*options.report);
     } catch (const conversion::ReportError& error) {
       std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
       return kExitUsage;
+    }
+  } else if (run_options.check != conversion::RunOptions::Check::kNone) {
+    // Without a data folder of its own (a user without a home) the run still goes on: the check
+    // protects the target all the same, and stderr lists the first failing rows.
+    try {
+      report = std::make_unique<conversion::FindingsReport>(conversion::DefaultReportPath());
+    } catch (const conversion::ReportError& error) {
+      std::fprintf(stderr, "norva2kesto-cli: no findings report: %s\n", error.what());
     }
   }
 

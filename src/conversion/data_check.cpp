@@ -210,6 +210,10 @@ class PhaseChecker {
       return Fails(row, source_key, error.FieldName(),
                    SourceValueFor(phase_.mapping, error.FieldName(), source_), written,
                    error.what());
+    } catch (const db::ServerError&) {
+      // The server failing (a lost connection, a CIDADE the lookup cannot read) is no fault of
+      // the row: it ends the check as it would end the run.
+      throw;
     } catch (const db::Error& error) {
       target_.Cancel();
       const Assignment* assignment = program.CurrentAssignment();

@@ -33,15 +33,15 @@ class FileFaultsTest : public ConversionTest {
 };
 
 // Firebird's own read-only mode: the target opens, and its first change is refused.
-TEST_F(FileFaultsTest, ReadOnlyDatabaseEndsTheRunAtTheFirstChange) {
+TEST_F(FileFaultsTest, ReadOnlyDatabaseEndsTheRunBeforeAnyChange) {
   const ProcessResult gfix =
       RunProcess("/usr/bin/gfix", {"-mode", "read_only", "-user", "SYSDBA", target_->Path()});
   ASSERT_EQ(gfix.exit_status, 0) << gfix.err;
 
   EXPECT_EQ(Run(), "The target database '" + target_->Path() +
-                       "' is read-only: attempted update on read-only database\n"
-                       "Make it writable (gfix -mode read_write) and run the conversion again.");
-  EXPECT_EQ(observer_.failure.phase, "products");
+                       "' is read-only. Make it writable (gfix -mode read_write) and run the "
+                       "conversion again. Nothing was changed.");
+  EXPECT_EQ(observer_.failure.phase, "");
   EXPECT_TRUE(ui_.informations.empty());
   EXPECT_EQ(TargetRows(*target_), before_);
 }

@@ -205,7 +205,8 @@ TEST_F(HostileDataTest, TextsAtAndOnePastEveryTargetLength) {
       // Letters outside ASCII: lengths count the code page's bytes, one per letter here.
       SetText(*source_, column.source, column.source_column,
               std::u16string(static_cast<std::size_t>(length), u'Ç'));
-      const std::string error = Run();
+      // The run's own refusal, as without the check (which finds the same row first).
+      const std::string error = Run({conversion::RunOptions::Check::kNone});
       if (length == column.length || column.cut) {
         EXPECT_EQ(error, "");
         EXPECT_EQ(target_->Rows(select),
@@ -282,7 +283,8 @@ TEST_F(HostileDataTest, ExtremeNumbers) {
     SCOPED_TRACE(test.price);
     source_->Execute({u"delete from PRODUTOS_PRECOS"});
     Append(*source_, "PRODUTOS_PRECOS", {{"ID_PRODUTO", 1}, {"PRECO_CUSTO", test.price}});
-    const std::string error = Run();
+    // The run's own refusal, as without the check (which finds the same row first).
+    const std::string error = Run({conversion::RunOptions::Check::kNone});
     EXPECT_EQ(error, test.error);
     if (*test.error == '\0') {
       EXPECT_EQ(target_->Rows(u"select CUSTO_CONTABIL, VLR_CUSTO2, FORNECEDOR, SALDO_ATU "

@@ -108,7 +108,8 @@ TEST_F(PackedRunTest, AFailureLeavesWhatARowAtATimeRunLeaves) {
       Outcome& outcome = outcomes[row_at_a_time ? 0 : 1];
       CreateDatabases(c.source, c.target, row_at_a_time);
       const std::u16string rows = u"select count(*), max(CODIGO) from ACADPROD";
-      outcome.error = Run();
+      // Without the check, so that the run itself meets the failing row.
+      outcome.error = Run({conversion::RunOptions::Check::kNone});
       outcome.failure = observer_.failure;
       outcome.committed = target_->Rows(rows);
       outcome.pending = Rows(module_.ADCKesto, module_.IBTransaction2, rows);
