@@ -1,11 +1,13 @@
 #include "conversion/data_check.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 
@@ -95,6 +97,43 @@ struct PhaseOutcome {
   std::vector<Finding> failing;
 };
 
+// The key values of rows, each with the first source row that had them (0: a row the target
+// keeps). A key of one integer column is kept as its number: at 100k rows that takes a third of
+// the memory of its text.
+class RowsByKey {
+ public:
+  using Key = std::variant<std::int64_t, std::string>;
+
+  // `integer`: the key is one SMALLINT or INTEGER column.
+  static bool IsInteger(const std::vector<db::Field*>& fields) {
+    return fields.size() == 1 && (fields[0]->DataType() == db::FieldType::kSmallint ||
+                                  fields[0]->DataType() == db::FieldType::kInteger);
+  }
+
+  // The current values of `fields` (the key's columns, in any dataset with those columns).
+  static Key KeyOf(const std::vector<db::Field*>& fields, bool integer) {
+    if (integer) return std::int64_t{fields[0]->IsNull() ? INT64_MIN : fields[0]->AsInteger()};
+    std::string key;
+    for (const db::Field* field : fields) {
+      key += TStr::ToUtf8(field->AsString());
+      key += '\x1f';
+    }
+    return key;
+  }
+
+  // The row that had `key` first: `row` when none did before.
+  long long FirstRow(const Key& key, long long row) {
+    if (const auto* number = std::get_if<std::int64_t>(&key)) {
+      return integers_.try_emplace(*number, row).first->second;
+    }
+    return texts_.try_emplace(std::get<std::string>(key), row).first->second;
+  }
+
+ private:
+  std::unordered_map<std::int64_t, long long> integers_;
+  std::unordered_map<std::string, long long> texts_;
+};
+
 // Findings held back until the phases before them have given theirs.
 class HeldFindings final : public FindingsSink {
  public:
@@ -122,12 +161,18 @@ class PhaseChecker {
 
   void Run() {
     for (const std::u16string& line : phase_.source_select) source_.SQL().Add(line);
+    source_.Describe();
     target_.SetTableName(phase_.target_table);
     target_.SetInsertMode(db::Table::InsertMode::kCheckOnly);
     target_.Open();
     for (const std::string& column : target_.PrimaryKeyColumns()) {
       key_fields_.push_back(&target_.FieldByName(column));
     }
+    integer_key_ = RowsByKey::IsInteger(key_fields_);
+    for (const std::string& column : phase_.source_key) {
+      source_key_fields_.push_back(&source_.FieldByName(column));
+    }
+    integer_source_key_ = RowsByKey::IsInteger(source_key_fields_);
     for (int index = 0; index < target_.FieldCount(); ++index) {
       const db::Field& field = target_.Fields(index);
       if (!field.ReadOnly() && field.Family() != db::FieldFamily::kNone) fill_.push_back(index);
@@ -179,7 +224,7 @@ class PhaseChecker {
       key.push_back(&kept.FieldByName(column));
     }
     for (; !kept.Eof(); kept.Next()) {
-      target_keys_.emplace(KeyOf(key), 0);
+      target_keys_.FirstRow(RowsByKey::KeyOf(key, integer_key_), 0);
       for (const int index : fill_) {
         const db::Field* field = kept.FindField(target_.Fields(index).FieldName());
         if (field != nullptr && field->IsNull()) ++nulls_[index];
@@ -191,12 +236,12 @@ class PhaseChecker {
   bool CheckRow(MappingProgram& program, long long row, std::int32_t number) {
     const std::string source_key = DescribeSourceKey(phase_.source_key, source_);
     RowFindings row_findings;
-    std::string key;
+    RowsByKey::Key key;
     std::vector<int> null_fields;
     target_.Append();
     try {
       program.Run(number, &row_findings);
-      key = KeyOf(key_fields_);
+      if (!key_fields_.empty()) key = RowsByKey::KeyOf(key_fields_, integer_key_);
       for (const int index : fill_) {
         if (target_.Fields(index).IsNull()) null_fields.push_back(index);
       }
@@ -222,11 +267,10 @@ class PhaseChecker {
                    error.what());
     }
     if (!key_fields_.empty()) {
-      const auto [taken, fresh] = target_keys_.emplace(key, row);
-      if (!fresh) {
-        const std::string by = taken->second == 0
-                                   ? "a row the clearing statement keeps"
-                                   : "source row " + std::to_string(taken->second);
+      const long long taken = target_keys_.FirstRow(key, row);
+      if (taken != row) {
+        const std::string by = taken == 0 ? "a row the clearing statement keeps"
+                                          : "source row " + std::to_string(taken);
         return Fails(row, source_key, KeyColumns(), DescribeKey(key), DescribeKey(key),
                      "the primary key of " + phase_.target_table + " " +
                          TStr::ToUtf8(DescribeKey(key)) + " is written by " + by + " already");
@@ -239,11 +283,12 @@ class PhaseChecker {
       finding.source_key = source_key;
       Add(std::move(finding));
     }
-    if (!phase_.source_key.empty()) {
-      const auto [first, fresh] = source_keys_.emplace(source_key, row);
-      if (!fresh) {
+    if (!source_key_fields_.empty()) {
+      const long long first =
+          source_keys_.FirstRow(RowsByKey::KeyOf(source_key_fields_, integer_source_key_), row);
+      if (first != row) {
         Add({FindingKind::kKeyRepeated, phase_.name, row, source_key, "", {}, {},
-             "also written from source row " + std::to_string(first->second)});
+             "also written from source row " + std::to_string(first)});
       }
     }
     return true;
@@ -265,15 +310,6 @@ class PhaseChecker {
     if (sink_ != nullptr) sink_->Add(finding);
   }
 
-  static std::string KeyOf(const std::vector<db::Field*>& fields) {
-    std::string key;
-    for (const db::Field* field : fields) {
-      key += TStr::ToUtf8(field->AsString());
-      key += '\x1f';
-    }
-    return key;
-  }
-
   std::string KeyColumns() const {
     std::string columns;
     for (const std::string& column : target_.PrimaryKeyColumns()) {
@@ -282,8 +318,12 @@ class PhaseChecker {
     return columns;
   }
 
-  // "CODIGO=5" from a key made by KeyOf.
-  std::u16string DescribeKey(const std::string& key) const {
+  // "CODIGO=5" from a key made by RowsByKey::KeyOf.
+  std::u16string DescribeKey(const RowsByKey::Key& any_key) const {
+    if (const auto* number = std::get_if<std::int64_t>(&any_key)) {
+      return TStr::FromUtf8(target_.PrimaryKeyColumns()[0] + "=" + std::to_string(*number));
+    }
+    const std::string& key = std::get<std::string>(any_key);
     std::string text;
     std::size_t start = 0;
     for (const std::string& column : target_.PrimaryKeyColumns()) {
@@ -320,8 +360,11 @@ class PhaseChecker {
   std::vector<db::Field*> key_fields_;
   std::vector<int> fill_;
   std::vector<long long> nulls_;  // by field index
-  std::unordered_map<std::string, long long> target_keys_;  // key -> source row (0: kept row)
-  std::unordered_map<std::string, long long> source_keys_;  // source key -> first source row
+  std::vector<db::Field*> source_key_fields_;
+  bool integer_key_ = false;
+  bool integer_source_key_ = false;
+  RowsByKey target_keys_;  // the target's primary key
+  RowsByKey source_keys_;
 };
 
 }  // namespace
