@@ -234,16 +234,21 @@ class PhaseChecker {
 
   // Maps and checks one row; true when it would go through.
   bool CheckRow(MappingProgram& program, long long row, std::int32_t number) {
-    const std::string source_key = DescribeSourceKey(phase_.source_key, source_);
+    // "ID_PRODUTO=9" only for a row that has something to report: most rows have nothing.
+    std::optional<std::string> described;
+    const auto source_key = [&]() -> const std::string& {
+      if (!described) described = DescribeSourceKey(phase_.source_key, source_);
+      return *described;
+    };
     RowFindings row_findings;
     RowsByKey::Key key;
-    std::vector<int> null_fields;
+    null_fields_.clear();
     target_.Append();
     try {
       program.Run(number, &row_findings);
       if (!key_fields_.empty()) key = RowsByKey::KeyOf(key_fields_, integer_key_);
       for (const int index : fill_) {
-        if (target_.Fields(index).IsNull()) null_fields.push_back(index);
+        if (target_.Fields(index).IsNull()) null_fields_.push_back(index);
       }
       target_.Post();
     } catch (const db::FieldValueError& error) {
@@ -252,7 +257,7 @@ class PhaseChecker {
           field.OversizeLength() > 0 ? connections_.target.Codepage().Decode(field.OversizeBytes())
                                      : std::u16string();
       target_.Cancel();
-      return Fails(row, source_key, error.FieldName(),
+      return Fails(row, source_key(), error.FieldName(),
                    SourceValueFor(phase_.mapping, error.FieldName(), source_), written,
                    error.what());
     } catch (const db::ServerError&) {
@@ -263,7 +268,7 @@ class PhaseChecker {
       target_.Cancel();
       const Assignment* assignment = program.CurrentAssignment();
       const std::string column = assignment != nullptr ? assignment->target_column : "";
-      return Fails(row, source_key, column, SourceValueFor(phase_.mapping, column, source_), {},
+      return Fails(row, source_key(), column, SourceValueFor(phase_.mapping, column, source_), {},
                    error.what());
     }
     if (!key_fields_.empty()) {
@@ -271,23 +276,23 @@ class PhaseChecker {
       if (taken != row) {
         const std::string by = taken == 0 ? "a row the clearing statement keeps"
                                           : "source row " + std::to_string(taken);
-        return Fails(row, source_key, KeyColumns(), DescribeKey(key), DescribeKey(key),
+        return Fails(row, source_key(), KeyColumns(), DescribeKey(key), DescribeKey(key),
                      "the primary key of " + phase_.target_table + " " +
                          TStr::ToUtf8(DescribeKey(key)) + " is written by " + by + " already");
       }
     }
-    for (const int index : null_fields) ++nulls_[index];
+    for (const int index : null_fields_) ++nulls_[index];
     for (Finding& finding : row_findings.found) {
       finding.phase = phase_.name;
       finding.source_row = row;
-      finding.source_key = source_key;
+      finding.source_key = source_key();
       Add(std::move(finding));
     }
     if (!source_key_fields_.empty()) {
       const long long first =
           source_keys_.FirstRow(RowsByKey::KeyOf(source_key_fields_, integer_source_key_), row);
       if (first != row) {
-        Add({FindingKind::kKeyRepeated, phase_.name, row, source_key, "", {}, {},
+        Add({FindingKind::kKeyRepeated, phase_.name, row, source_key(), "", {}, {},
              "also written from source row " + std::to_string(first)});
       }
     }
@@ -360,6 +365,7 @@ class PhaseChecker {
   std::vector<db::Field*> key_fields_;
   std::vector<int> fill_;
   std::vector<long long> nulls_;  // by field index
+  std::vector<int> null_fields_;  // of the row being checked
   std::vector<db::Field*> source_key_fields_;
   bool integer_key_ = false;
   bool integer_source_key_ = false;
