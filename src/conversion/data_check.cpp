@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "conversion/first_rows.h"
 #include "conversion/mapping_program.h"
 #include "db/code_page.h"
 #include "db/error.h"
@@ -98,8 +99,7 @@ struct PhaseOutcome {
 };
 
 // The key values of rows, each with the first source row that had them (0: a row the target
-// keeps). A key of one integer column is kept as its number: at 100k rows that takes a third of
-// the memory of its text.
+// keeps). A key of one integer column is kept as its number, in a flat table (first_rows.h).
 class RowsByKey {
  public:
   using Key = std::variant<std::int64_t, std::string>;
@@ -124,13 +124,16 @@ class RowsByKey {
   // The row that had `key` first: `row` when none did before.
   long long FirstRow(const Key& key, long long row) {
     if (const auto* number = std::get_if<std::int64_t>(&key)) {
-      return integers_.try_emplace(*number, row).first->second;
+      return integers_.FirstRow(
+          *number == INT64_MIN ? std::nullopt
+                               : std::optional<std::int32_t>(static_cast<std::int32_t>(*number)),
+          row);
     }
     return texts_.try_emplace(std::get<std::string>(key), row).first->second;
   }
 
  private:
-  std::unordered_map<std::int64_t, long long> integers_;
+  FirstRowsByInteger integers_;
   std::unordered_map<std::string, long long> texts_;
 };
 
