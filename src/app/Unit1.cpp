@@ -40,6 +40,16 @@ QFont FormFont() {
   return font;
 }
 
+bool EndedByTheCheck(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const conversion::CheckFailed&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 QPalette FormPalette(QPalette palette) {
   palette.setColor(QPalette::Window, kBtnFace);
   palette.setColor(QPalette::Button, kBtnFace);
@@ -59,12 +69,16 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
     : QWidget(parent),
       settings_source_(std::move(settings_source)),
       interaction_(this),
-      feed_(kLiveRows, kFeedInterval,
-            [this](RowBatch source, RowBatch target, const RunStatus& status) {
-              DsNorva->Take(std::move(source));
-              DsKesto->Take(std::move(target));
-              ShowStatus(status);
-            }) {
+      feed_(
+          kLiveRows, kFeedInterval,
+          [this](RowBatch source, RowBatch target, const RunStatus& status) {
+            DsNorva->Take(std::move(source));
+            DsKesto->Take(std::move(target));
+            ShowStatus(status);
+          },
+          [this](const conversion::CheckResult& result) {
+            return interaction_.AskAboutFindings(result, QString());
+          }) {
   setObjectName(QStringLiteral("Form1"));
   setFont(FormFont());
   setPalette(FormPalette(palette()));
@@ -164,7 +178,9 @@ void TForm1::Finish(std::exception_ptr error) {
     // After a failure too: the grids show the datasets as the failure left them, and the next
     // press starts a new run from the start.
     ShowDatasets(error != nullptr);
-    if (error) crash::HandleException(error);
+    // Rows the check found that cannot be converted are no program error: the operator has seen
+    // them in the findings box, and the status line says that nothing was changed.
+    if (error && !EndedByTheCheck(error)) crash::HandleException(error);
   }
   emit RunEnded();
 }
@@ -218,7 +234,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  if (closing_ || !ConfirmStop()) return;
+  // While the findings box asks, nothing has been changed yet: there is nothing to confirm.
+  const bool asking = interaction_.AskingAboutFindings();
+  if (closing_ || (!asking && !ConfirmStop())) return;
   if (!Running()) {  // the run ended while the operator was being asked
     event->accept();
     return;

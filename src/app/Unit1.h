@@ -67,7 +67,9 @@ class TForm1 : public QWidget {
  protected:
   // Closing while a run works asks the operator; on confirmation the run is stopped at its next row
   // boundary and the window closes once it has ended. When the run ends while the question is
-  // open, the question closes itself and the window stays.
+  // open, the question closes itself and the window stays. While the findings box is open the run
+  // has changed nothing: the box closes, the run ends with nothing changed, and the window goes
+  // without asking.
   void closeEvent(QCloseEvent* event) override;
   // The grids keep their height and follow the width; the band between them takes the rest.
   void resizeEvent(QResizeEvent* event) override;

@@ -26,8 +26,12 @@ QStringList Values(const conversion::RowView& row) {
 
 }  // namespace
 
-RunFeed::RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver)
-    : kept_rows_(kept_rows), interval_(interval), deliver_(std::move(deliver)) {}
+RunFeed::RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver,
+                 Decide decide)
+    : kept_rows_(kept_rows),
+      interval_(interval),
+      deliver_(std::move(deliver)),
+      decide_(std::move(decide)) {}
 
 void RunFeed::Restart(const QString& first_step) {
   std::lock_guard lock(mutex_);
@@ -36,6 +40,25 @@ void RunFeed::Restart(const QString& first_step) {
   phase_.clear();
   phase_total_ = -1;
   ScheduleLocked(std::chrono::milliseconds(0));
+}
+
+void RunFeed::CheckProgress(const std::string& phase, long long rows_checked, long long total) {
+  const QString label = QStringLiteral("checking %1").arg(QString::fromStdString(phase));
+  std::lock_guard lock(mutex_);
+  status_.Rows(label, rows_checked, total);
+  ScheduleSoonLocked();
+}
+
+conversion::RunObserver::CheckDecision RunFeed::CheckFinished(
+    const conversion::CheckResult& result) {
+  const long long rows = result.FailingRows();
+  if (rows == 0) return CheckDecision::kConvertWithoutFailingRows;  // there are none to leave out
+  Change([rows](RunStatus& status) { status.RowsCannotConvert(rows); });
+  const CheckDecision decision = decide_(result);
+  Change([decision](RunStatus& status) {
+    status.CheckAnswered(decision == CheckDecision::kConvertWithoutFailingRows);
+  });
+  return decision;
 }
 
 void RunFeed::PhaseStarted(const conversion::PhaseInfo& phase) {
@@ -81,10 +104,7 @@ void RunFeed::Add(RowBatch& batch, const conversion::RowView& row) {
     batch.rows.pop_front();
     batch.continues = false;
   }
-  if (scheduled_) return;
-  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - last_delivery_);
-  ScheduleLocked(std::max(std::chrono::milliseconds(0), interval_ - since));
+  ScheduleSoonLocked();
 }
 
 void RunFeed::Change(const std::function<void(RunStatus&)>& change) {
@@ -110,6 +130,13 @@ void RunFeed::ScheduleLocked(std::chrono::milliseconds wait) {
         }
       },
       Qt::QueuedConnection);
+}
+
+void RunFeed::ScheduleSoonLocked() {
+  if (scheduled_) return;
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - last_delivery_);
+  ScheduleLocked(std::max(std::chrono::milliseconds(0), interval_ - since));
 }
 
 void RunFeed::TakeAndDeliver() {

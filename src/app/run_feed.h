@@ -1,8 +1,9 @@
 // The window's share of a run that works on another thread: the rows for the grids and the status
 // line. The run tells about each row it reads and writes; the feed copies the row there and then,
 // since a RowView reads the datasets, which only the run's thread may touch. It keeps the newest
-// rows per grid and hands them, with the status, to the window thread in batches: while rows flow,
-// one delivery is scheduled at a time, at most one per interval; when the status names a new step
+// rows per grid and hands them, with the status, to the window thread in batches: while rows flow
+// (or the check's progress), one delivery is scheduled at a time, at most one per interval; when
+// the status names a new step
 // (a batch committed, a table being emptied or filled, a phase or the run ending), a delivery is
 // posted at once, so that it reaches the window before anything the run posts later.
 #pragma once
@@ -33,7 +34,11 @@ class RunFeed final : public conversion::RunObserver {
   // `deliver` runs on the thread that creates the feed (the window thread), with the rows of the
   // upper (source) and the lower (target) grid and the run's status.
   using Deliver = std::function<void(RowBatch source, RowBatch target, const RunStatus& status)>;
-  RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver);
+  // Asks the operator, on the run's thread, what to do about the rows the check found that cannot
+  // be converted; returns when the operator has answered.
+  using Decide = std::function<CheckDecision(const conversion::CheckResult& result)>;
+  RunFeed(std::size_t kept_rows, std::chrono::milliseconds interval, Deliver deliver,
+          Decide decide);
 
   // Before a run: the status starts again at `first_step`.
   void Restart(const QString& first_step);
@@ -41,6 +46,9 @@ class RunFeed final : public conversion::RunObserver {
   // The totals of the status line.
   bool WantsSourceRowCount() const override { return true; }
 
+  void CheckProgress(const std::string& phase, long long rows_checked, long long total) override;
+  // Without rows that cannot be converted the run goes on unasked.
+  CheckDecision CheckFinished(const conversion::CheckResult& result) override;
   void CountingStarted(const std::string& phase) override {
     Step(QStringLiteral("counting %1…").arg(QString::fromStdString(phase)));
   }
@@ -78,11 +86,14 @@ class RunFeed final : public conversion::RunObserver {
   }
   // With mutex_ held: a delivery after `wait`.
   void ScheduleLocked(std::chrono::milliseconds wait);
+  // With mutex_ held: a delivery an interval after the last, unless one is on its way.
+  void ScheduleSoonLocked();
   void TakeAndDeliver();
 
   const std::size_t kept_rows_;
   const std::chrono::milliseconds interval_;
   const Deliver deliver_;
+  const Decide decide_;
   QObject receiver_;  // on the window thread; deliveries posted to it die with it
 
   std::mutex mutex_;

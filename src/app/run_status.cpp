@@ -1,15 +1,11 @@
 #include "app/run_status.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <cmath>
 
-namespace {
+#include "app/count_text.h"
 
-// Counts as "101,972".
-QString Count(long long number) {
-  return QLocale(QLocale::English).toString(number);
-}
+namespace {
 
 // "m:ss".
 QString Duration(double seconds) {
@@ -38,10 +34,22 @@ void RunStatus::Rows(const QString& label, long long done, long long total, Cloc
   total_ = total;
 }
 
+void RunStatus::RowsCannotConvert(long long rows) {
+  rows_cannot_convert_ = rows;
+  Step(RowCountText(rows) + QStringLiteral(" cannot be converted"));
+}
+
+void RunStatus::CheckAnswered(bool convert_without) {
+  converting_without_ = convert_without;
+  if (convert_without) {
+    Step(QStringLiteral("converting without %1…").arg(RowCountText(rows_cannot_convert_)));
+  }
+}
+
 void RunStatus::PhaseFinished(const conversion::PhaseSummary& summary) {
   phases_.push_back(summary);
   Step(QStringLiteral("%1: %2 rows in %3")
-           .arg(QString::fromStdString(summary.name), Count(summary.rows_written),
+           .arg(QString::fromStdString(summary.name), CountText(summary.rows_written),
                 Seconds(summary.seconds)));
 }
 
@@ -50,24 +58,33 @@ void RunStatus::Finished() {
   double seconds = 0;
   for (const conversion::PhaseSummary& phase : phases_) {
     phases.append(QStringLiteral("%1 %2%3 (%4)")
-                      .arg(QString::fromStdString(phase.name), Count(phase.rows_written),
+                      .arg(QString::fromStdString(phase.name), CountText(phase.rows_written),
                            phases.isEmpty() ? QStringLiteral(" rows") : QString(),
                            Seconds(phase.seconds)));
     seconds += phase.seconds;
   }
   kind_ = Kind::kEnded;
-  text_ =
-      QStringLiteral("pronto in %1\n%2").arg(Seconds(seconds), phases.join(QStringLiteral(" · ")));
+  text_ = QStringLiteral("pronto in %1").arg(Seconds(seconds));
+  if (converting_without_) {
+    text_ += QStringLiteral(" · %1 left out").arg(RowCountText(rows_cannot_convert_));
+  }
+  text_ += QLatin1Char('\n') + phases.join(QStringLiteral(" · "));
 }
 
 void RunStatus::Failed(const conversion::RunFailure& failure) {
   kind_ = Kind::kEnded;
+  if (rows_cannot_convert_ > 0 && !converting_without_) {
+    // The operator has seen the rows in the findings box: the line only says how the run ended.
+    text_ = RowCountText(rows_cannot_convert_) +
+            QStringLiteral(" cannot be converted: the run ended with nothing changed");
+    return;
+  }
   const QString ended = failure.stopped ? QStringLiteral("stopped") : QStringLiteral("failed");
   if (failure.phase.empty()) {
     text_ = QStringLiteral("the run %1 before its first phase").arg(ended);
   } else if (failure.source_row > 0) {
     text_ = QStringLiteral("the run %1 in %2 at source row %3")
-                .arg(ended, QString::fromStdString(failure.phase), Count(failure.source_row));
+                .arg(ended, QString::fromStdString(failure.phase), CountText(failure.source_row));
   } else {
     text_ = QStringLiteral("the run %1 in %2").arg(ended, QString::fromStdString(failure.phase));
   }
@@ -75,13 +92,13 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
 
 QString RunStatus::Text(Clock::time_point now) const {
   if (kind_ != Kind::kRows) return text_;
-  QString line = text_ + QStringLiteral(": ") + Count(done_);
-  if (total_ >= 0) line += QLatin1Char('/') + Count(total_);
+  QString line = text_ + QStringLiteral(": ") + CountText(done_);
+  if (total_ >= 0) line += QLatin1Char('/') + CountText(total_);
   line += QStringLiteral(" rows");
   const double elapsed = std::chrono::duration<double>(now - started_).count();
   if (done_ == 0 || elapsed <= 0) return line;
   const double rate = static_cast<double>(done_) / elapsed;
-  line += QStringLiteral(" · %1 rows/s").arg(Count(std::llround(rate)));
+  line += QStringLiteral(" · %1 rows/s").arg(CountText(std::llround(rate)));
   if (total_ >= done_) {
     line += QStringLiteral(" · %1 left").arg(Duration(static_cast<double>(total_ - done_) / rate));
   }

@@ -22,10 +22,15 @@ class RunStatus {
   // first call with this label.
   void Rows(const QString& label, long long done, long long total,
             Clock::time_point now = Clock::now());
+  // The check found `rows` rows that cannot be converted, and the operator is asked what to do.
+  void RowsCannotConvert(long long rows);
+  // The operator's answer: the run goes on without those rows, and its summary says how many it
+  // left out; or it ends with nothing changed, and its end says why.
+  void CheckAnswered(bool convert_without);
   // A phase has ended: part of the summary.
   void PhaseFinished(const conversion::PhaseSummary& summary);
-  // The run has ended: the summary of its phases (the time in all, then per phase the rows and the
-  // time, on a second line), or where it failed or stopped.
+  // The run has ended: the summary of its phases (the time in all and the rows it left out, then
+  // per phase the rows and the time, on a second line), or where it failed or stopped.
   void Finished();
   void Failed(const conversion::RunFailure& failure);
 
@@ -41,4 +46,6 @@ class RunStatus {
   long long total_ = -1;
   Clock::time_point started_;
   std::vector<conversion::PhaseSummary> phases_;
+  long long rows_cannot_convert_ = 0;  // found by the check
+  bool converting_without_ = false;    // the operator chose to convert the other rows
 };

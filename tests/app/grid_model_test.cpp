@@ -61,6 +61,12 @@ void Settle(DataThread& data) {
   OnDataThread(data, [] { return true; });
 }
 
+// For a feed whose run has no rows that cannot be converted.
+RunFeed::CheckDecision NotAsked(const conversion::CheckResult&) {
+  ADD_FAILURE() << "the operator was asked about findings";
+  return RunFeed::CheckDecision::kEnd;
+}
+
 TEST(GridModelTest, WhileARunWorksOnlyTheNewestRowsAreKept) {
   struct Step {
     const char* what;
@@ -117,11 +123,13 @@ TEST(RunFeedTest, HandsTheNewestRowsOverToTheWindowThread) {
   DataThread data;
   GridModel source(3, data, [](std::exception_ptr) { FAIL(); });
   GridModel target(3, data, [](std::exception_ptr) { FAIL(); });
-  RunFeed feed(3, std::chrono::milliseconds(50),
-               [&](RowBatch from_source, RowBatch to_target, const RunStatus&) {
-                 source.Take(std::move(from_source));
-                 target.Take(std::move(to_target));
-               });
+  RunFeed feed(
+      3, std::chrono::milliseconds(50),
+      [&](RowBatch from_source, RowBatch to_target, const RunStatus&) {
+        source.Take(std::move(from_source));
+        target.Take(std::move(to_target));
+      },
+      NotAsked);
   std::thread run([&] {
     feed.SourceOpened(ReportedRow({u"", u""}));
     for (int row = 1; row <= 10; ++row) {
@@ -145,10 +153,13 @@ TEST(RunFeedTest, HandsTheNewestRowsOverToTheWindowThread) {
 TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
   QString shown;
   bool ended = false;
-  RunFeed feed(10, std::chrono::milliseconds(50), [&](RowBatch, RowBatch, const RunStatus& status) {
-    shown = status.Text();
-    ended = status.Ended();
-  });
+  RunFeed feed(
+      10, std::chrono::milliseconds(50),
+      [&](RowBatch, RowBatch, const RunStatus& status) {
+        shown = status.Text();
+        ended = status.Ended();
+      },
+      NotAsked);
   const ReportedRow row({u"1", u"a"});
   conversion::PhaseSummary products{"products", 3, 3, 3, 1.2};
   conversion::PhaseSummary customers{"customers", 1200, 1200, 1200, 0.5};
@@ -189,6 +200,67 @@ TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
   for (const auto& [failure, text] : failures) {
     feed.RunFailed(failure);
     WaitUntil([&] { return shown == text; });
+  }
+}
+
+// The check's progress, the question about the rows it found that cannot be converted, and after
+// either answer what the run's end says.
+TEST(RunFeedTest, TheStatusLineFollowsTheCheckAndTheOperatorsChoice) {
+  using Decision = RunFeed::CheckDecision;
+  struct Case {
+    Decision decision;
+    std::function<void(RunFeed&)> end;
+    QString shown;
+  };
+  const Case cases[] = {
+      {Decision::kEnd,
+       [](RunFeed& feed) {
+         feed.RunFailed({"products", 0, "2 rows would fail", false});
+       },
+       "2 rows cannot be converted: the run ended with nothing changed"},
+      {Decision::kConvertWithoutFailingRows,
+       [](RunFeed& feed) {
+         feed.PhaseFinished({"products", 7, 5, 5, 1.2});
+         feed.RunFinished();
+       },
+       "pronto in 1.2 s · 2 rows left out\nproducts 5 rows (1.2 s)"},
+  };
+  conversion::CheckResult clean;
+  clean.phases = {{"products", 7, 0, {}}};
+  conversion::CheckResult failing;
+  failing.phases = {{"products", 7, 2, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    QString shown;
+    int asked = 0;
+    QString shown_while_asked;
+    RunFeed feed(
+        10, std::chrono::milliseconds(50),
+        [&](RowBatch, RowBatch, const RunStatus& status) { shown = status.Text(); },
+        [&](const conversion::CheckResult& result) {
+          ++asked;
+          EXPECT_EQ(result.FailingRows(), 2);
+          WaitUntil([&] { return shown.startsWith("2 rows cannot"); });
+          shown_while_asked = shown;
+          return c.decision;
+        });
+    feed.Restart(QStringLiteral("connecting…"));
+    const std::pair<std::function<void()>, QString> progress[] = {
+        {[&] { feed.CheckProgress("products", 40000, 101972); },
+         "checking products: 40,000/101,972 rows"},
+        {[&] { feed.CheckProgress("customers", 7, -1); }, "checking customers: 7 rows"},
+    };
+    for (const auto& [event, text] : progress) {
+      event();
+      WaitUntil([&] { return shown.startsWith(text); });
+    }
+    EXPECT_EQ(feed.CheckFinished(clean), Decision::kConvertWithoutFailingRows);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(feed.CheckFinished(failing), c.decision);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(shown_while_asked, "2 rows cannot be converted");
+    c.end(feed);
+    WaitUntil([&] { return shown == c.shown; });
   }
 }
 

@@ -1,0 +1,188 @@
+#include "app/findings_box.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <utility>
+#include <vector>
+
+#include "app/count_text.h"
+#include "conversion/display_text.h"
+#include "widgets/title_fit.h"
+
+namespace {
+
+// Data as the box shows it: a control character in a source value would otherwise cut or hide
+// the line it is on.
+QString Shown(std::u16string_view text) {
+  return QString::fromStdString(conversion::EscapeForDisplay(text));
+}
+
+QString Shown(std::string_view text) {
+  return QString::fromStdString(conversion::EscapeForDisplay(text));
+}
+
+// The rows that cannot be converted, one finding a line. The table reads them as it scrolls, so a
+// check that found a hundred thousand costs no more than one that found ten.
+class FindingsModel final : public QAbstractTableModel {
+ public:
+  enum Column { kPhase, kSourceRow, kSourceKey, kTargetColumn, kValue, kReason, kColumns };
+
+  FindingsModel(std::vector<conversion::Finding> findings, QObject* parent)
+      : QAbstractTableModel(parent), findings_(std::move(findings)) {}
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(findings_.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : kColumns;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const conversion::Finding& finding = findings_[index.row()];
+    if (role == Qt::TextAlignmentRole && index.column() == kSourceRow) {
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role == Qt::ToolTipRole && index.column() == kValue) return ValueTip(finding);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    switch (index.column()) {
+      case kPhase:
+        return QString::fromStdString(finding.phase);
+      case kSourceRow:
+        return CountText(finding.source_row);
+      case kSourceKey:
+        return Shown(finding.source_key);
+      case kTargetColumn:
+        return QString::fromStdString(finding.target_column);
+      case kValue:
+        // What the run would write, after the column's rules; the source's value when the row
+        // failed before any was made.
+        return Shown(finding.written_value.empty() ? finding.source_value : finding.written_value);
+      case kReason:
+        return Shown(finding.message);
+      default:
+        return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kTitles[kColumns] = {"Phase",         "Source row", "Source key",
+                                                  "Target column", "Value",      "Reason"};
+    return QString::fromLatin1(kTitles[section]);
+  }
+
+ private:
+  // Both values, when the column's rules changed the source's.
+  static QString ValueTip(const conversion::Finding& finding) {
+    if (finding.written_value.empty() || finding.written_value == finding.source_value) {
+      return Shown(finding.source_value);
+    }
+    return QStringLiteral("source: %1\nwritten: %2")
+        .arg(Shown(finding.source_value), Shown(finding.written_value));
+  }
+
+  const std::vector<conversion::Finding> findings_;
+};
+
+// No column wider than this when the box opens: a long value or message is cut with "…", its
+// tooltip and a wider column show it whole.
+constexpr int kWidestColumn = 260;
+
+}  // namespace
+
+FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("FindingsBox"));
+  setWindowTitle(QStringLiteral("Rows that cannot be converted"));
+
+  auto* icon = new QLabel(this);
+  const int icon_size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  icon->setPixmap(style()
+                      ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                      .pixmap(icon_size, icon_size));
+  icon->setAlignment(Qt::AlignTop);
+  auto* count = new QLabel(Headline(result.FailingRows()), this);
+  count->setObjectName(QStringLiteral("count"));
+  QFont bold = count->font();
+  bold.setBold(true);
+  count->setFont(bold);
+  auto* advice = new QLabel(
+      QStringLiteral("Nothing has been changed yet. Convert the other rows without these, or "
+                     "cancel, mend these rows in the source database and run again."),
+      this);
+  advice->setWordWrap(true);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(count);
+  texts->addWidget(advice);
+  auto* heading = new QHBoxLayout;
+  heading->addWidget(icon);
+  heading->addLayout(texts, 1);
+
+  rows_ = new QTableView(this);
+  rows_->setObjectName(QStringLiteral("rows"));
+  rows_->setModel(new FindingsModel(std::move(result.failing), rows_));
+  rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rows_->setWordWrap(false);
+  rows_->verticalHeader()->hide();
+  rows_->horizontalHeader()->setStretchLastSection(true);
+  rows_->resizeColumnsToContents();
+  for (int column = 0; column < FindingsModel::kColumns; ++column) {
+    if (rows_->columnWidth(column) > kWidestColumn) rows_->setColumnWidth(column, kWidestColumn);
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(heading);
+  layout->addWidget(rows_, 1);
+  if (!report.isEmpty()) {
+    auto* path = new QLabel(report, this);
+    path->setObjectName(QStringLiteral("report"));
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* open_folder = new QPushButton(QStringLiteral("Open folder"), this);
+    open_folder->setObjectName(QStringLiteral("openFolder"));
+    open_folder->setAutoDefault(false);
+    connect(open_folder, &QPushButton::clicked, this, [report] {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(report).absolutePath()));
+    });
+    auto* report_line = new QHBoxLayout;
+    report_line->addWidget(new QLabel(QStringLiteral("Findings report:"), this));
+    report_line->addWidget(path, 1);
+    report_line->addWidget(open_folder);
+    layout->addLayout(report_line);
+  }
+
+  auto* buttons = new QDialogButtonBox(this);
+  convert_ = buttons->addButton(QStringLiteral("Convert without these rows"),
+                                QDialogButtonBox::AcceptRole);
+  cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  // The choice that changes nothing is the one Enter takes.
+  convert_->setAutoDefault(false);
+  cancel_->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  resize(820, 420);
+  FitTitle(*this);
+  cancel_->setFocus();
+}
+
+conversion::RunObserver::CheckDecision FindingsBox::Decision() const {
+  return result() == QDialog::Accepted
+             ? conversion::RunObserver::CheckDecision::kConvertWithoutFailingRows
+             : conversion::RunObserver::CheckDecision::kEnd;
+}
+
+QString FindingsBox::Headline(long long rows) {
+  return RowCountText(rows) + QStringLiteral(" cannot be converted");
+}
