@@ -40,16 +40,6 @@ QFont FormFont() {
   return font;
 }
 
-bool EndedByTheCheck(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const conversion::CheckFailed&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
 QPalette FormPalette(QPalette palette) {
   palette.setColor(QPalette::Window, kBtnFace);
   palette.setColor(QPalette::Button, kBtnFace);
@@ -77,7 +67,7 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
             ShowStatus(status);
           },
           [this](const conversion::CheckResult& result) {
-            return interaction_.AskAboutFindings(result, QString());
+            return interaction_.AskAboutFindings(result, report_path_);
           }) {
   setObjectName(QStringLiteral("Form1"));
   setFont(FormFont());
@@ -126,13 +116,18 @@ TForm1::~TForm1() {
 void TForm1::BitBtn1Click() {
   if (Running()) return;
   conversion::ConnectionSettings settings;
+  std::shared_ptr<conversion::FindingsReport> report;
   try {
     settings = settings_source_();
     crash::RegisterSecret(settings.password);
     setWindowTitle(WindowCaption(settings));
     conversion::CheckDatabaseNames(settings);  // applied on the data thread
+    report = std::make_shared<conversion::FindingsReport>(conversion::DefaultReportPath());
   } catch (const conversion::SettingsError& error) {
     // The operator's to mend, not a program error: a plain box, and nothing was touched.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
+    return;
+  } catch (const conversion::ReportError& error) {
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
     return;
   } catch (...) {
@@ -147,9 +142,14 @@ void TForm1::BitBtn1Click() {
   DBGrid1->SetBusy(true);
   DBGrid2->SetBusy(true);
   feed_.Restart(QStringLiteral("connecting…"));
-  run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_);
+  report_path_ = QString::fromStdString(report->Path().string());
+  conversion::RunOptions options;
+  options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
+                                            : conversion::RunOptions::Check::kNone;
+  run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_, options,
+                                                     report.get());
   // After whatever the grids still have on the data thread.
-  data_.Post([this, settings, run = run_.get()] {
+  data_.Post([this, settings, run = run_.get(), report] {
     std::exception_ptr error;
     try {
       module_.Apply(settings);
@@ -157,6 +157,11 @@ void TForm1::BitBtn1Click() {
     } catch (...) {
       error = std::current_exception();
       crash::HandOverThrowStack(error);  // the report shows where the run failed
+    }
+    try {
+      report->Close();
+    } catch (...) {
+      if (!error) error = std::current_exception();  // the run's own failure tells more
     }
     QMetaObject::invokeMethod(
         this, [this, error] { Finish(error); }, Qt::QueuedConnection);
@@ -178,11 +183,23 @@ void TForm1::Finish(std::exception_ptr error) {
     // After a failure too: the grids show the datasets as the failure left them, and the next
     // press starts a new run from the start.
     ShowDatasets(error != nullptr);
-    // Rows the check found that cannot be converted are no program error: the operator has seen
-    // them in the findings box, and the status line says that nothing was changed.
-    if (error && !EndedByTheCheck(error)) crash::HandleException(error);
+    if (error) ReportFailure(error);
   }
   emit RunEnded();
+}
+
+void TForm1::ReportFailure(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const conversion::CheckFailed&) {
+    // No program error: the operator has seen the rows in the findings box, and the status line
+    // says that nothing was changed.
+  } catch (const conversion::ReportError& report_error) {
+    // The disk or the folder's rights, the operator's to mend.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(report_error.what()));
+  } catch (...) {
+    crash::HandleException(error);
+  }
 }
 
 void TForm1::ShowDatasets(bool quiet) {

@@ -19,6 +19,7 @@
 #include "app/window_interaction.h"
 #include "conversion/conversion_run.h"
 #include "conversion/data_module.h"
+#include "conversion/findings_report.h"
 #include "conversion/settings.h"
 
 class TForm1 : public QWidget {
@@ -76,6 +77,8 @@ class TForm1 : public QWidget {
 
  private:
   void Finish(std::exception_ptr error);
+  // What the operator is told of the error that ended a run.
+  void ReportFailure(std::exception_ptr error);
   void ShowDatasets(bool quiet);
   bool ConfirmStop();
   void ShowStatus(const RunStatus& status);
@@ -87,6 +90,7 @@ class TForm1 : public QWidget {
   WindowInteraction interaction_;
   RunFeed feed_;
   std::unique_ptr<conversion::ConversionRun> run_;  // set while a run works
+  QString report_path_;  // of the run's findings report; set before the run starts
   bool closing_ = false;
   std::optional<int> exit_code_;  // set by StopAndQuit
   QPointer<QMessageBox> stop_question_;

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   }
   QTemporaryDir folder;
   crash::Install({folder.filePath(QStringLiteral("bugreport.txt")).toStdString(), {}});
+  // The findings reports of the window's runs go there too, not into the user's data folder.
+  qputenv("XDG_DATA_HOME", folder.path().toUtf8());
   crash::Application application(argc, argv);
   SetApplicationTitle();
   return RUN_ALL_TESTS();

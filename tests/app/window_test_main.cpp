@@ -1,5 +1,5 @@
 // Runs the window's tests inside the window program's application object, with the last-chance
-// handling installed and its bug report file in a folder of its own.
+// handling installed, its bug report file and the runs' findings reports in a folder of its own.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QTemporaryDir folder;
   crash::Install({folder.filePath(QStringLiteral("bugreport.txt")).toStdString(), {}});
+  // The findings reports of the window's runs go there too, not into the user's data folder.
+  qputenv("XDG_DATA_HOME", folder.path().toUtf8());
   crash::Application application(argc, argv);
   SetApplicationTitle();
   return RUN_ALL_TESTS();
