@@ -161,8 +161,13 @@ TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
       },
       NotAsked);
   const ReportedRow row({u"1", u"a"});
-  conversion::PhaseSummary products{"products", 3, 3, 3, 1.2};
-  conversion::PhaseSummary customers{"customers", 1200, 1200, 1200, 0.5};
+  conversion::PhaseSummary products{
+      .name = "products", .rows_read = 3, .rows_written = 3, .rows_defaulted = 3, .seconds = 1.2};
+  conversion::PhaseSummary customers{.name = "customers",
+                                     .rows_read = 1200,
+                                     .rows_written = 1200,
+                                     .rows_defaulted = 1200,
+                                     .seconds = 0.5};
   struct Step {
     std::function<void()> event;
     QString shown;  // the line's start
@@ -190,16 +195,25 @@ TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
   }
   EXPECT_TRUE(ended);
 
-  const std::pair<conversion::RunFailure, QString> failures[] = {
-      {{"", 0, "Cannot connect", false}, "the run failed before its first phase"},
-      {{"customers", 1230, "Trying to store", false},
-       "the run failed in customers at source row 1,230"},
-      {{"products", 0, "Erro", false}, "the run failed in products"},
-      {{"products", 250, "", true}, "the run stopped in products at source row 250"},
+  struct Failure {
+    std::string phase;
+    long long source_row;
+    bool stopped;
+    QString text;
   };
-  for (const auto& [failure, text] : failures) {
-    feed.RunFailed(failure);
-    WaitUntil([&] { return shown == text; });
+  const Failure failures[] = {
+      {"", 0, false, "the run failed before its first phase"},
+      {"customers", 1230, false, "the run failed in customers at source row 1,230"},
+      {"products", 0, false, "the run failed in products"},
+      {"products", 250, true, "the run stopped in products at source row 250"},
+  };
+  for (const Failure& failure : failures) {
+    conversion::RunFailure reported;
+    reported.phase = failure.phase;
+    reported.source_row = failure.source_row;
+    reported.stopped = failure.stopped;
+    feed.RunFailed(reported);
+    WaitUntil([&] { return shown == failure.text; });
   }
 }
 
@@ -215,12 +229,15 @@ TEST(RunFeedTest, TheStatusLineFollowsTheCheckAndTheOperatorsChoice) {
   const Case cases[] = {
       {Decision::kEnd,
        [](RunFeed& feed) {
-         feed.RunFailed({"products", 0, "2 rows would fail", false});
+         conversion::RunFailure check_failed;
+         check_failed.message = "2 rows would fail; nothing was changed.";
+         feed.RunFailed(check_failed);
        },
        "2 rows cannot be converted: the run ended with nothing changed"},
       {Decision::kConvertWithoutFailingRows,
        [](RunFeed& feed) {
-         feed.PhaseFinished({"products", 7, 5, 5, 1.2});
+         feed.PhaseFinished(
+             {.name = "products", .rows_read = 7, .rows_written = 5, .seconds = 1.2});
          feed.RunFinished();
        },
        "pronto in 1.2 s · 2 rows left out\nproducts 5 rows (1.2 s)"},
