@@ -122,12 +122,16 @@ void TForm1::BitBtn1Click() {
     crash::RegisterSecret(settings.password);
     setWindowTitle(WindowCaption(settings));
     conversion::CheckDatabaseNames(settings);  // applied on the data thread
-    report = std::make_shared<conversion::FindingsReport>(conversion::DefaultReportPath());
+    // The findings are the check's: a run without it has none to report.
+    if (settings.check_before_run) {
+      report = std::make_shared<conversion::FindingsReport>(conversion::DefaultReportPath());
+    }
   } catch (const conversion::SettingsError& error) {
     // The operator's to mend, not a program error: a plain box, and nothing was touched.
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
     return;
   } catch (const conversion::ReportError& error) {
+    // As is a reports folder the user may not write to.
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
     return;
   } catch (...) {
@@ -142,7 +146,7 @@ void TForm1::BitBtn1Click() {
   DBGrid1->SetBusy(true);
   DBGrid2->SetBusy(true);
   feed_.Restart(QStringLiteral("connecting…"));
-  report_path_ = QString::fromStdString(report->Path().string());
+  report_path_ = report ? QString::fromStdString(report->Path().string()) : QString();
   conversion::RunOptions options;
   options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
                                             : conversion::RunOptions::Check::kNone;
@@ -159,7 +163,7 @@ void TForm1::BitBtn1Click() {
       crash::HandOverThrowStack(error);  // the report shows where the run failed
     }
     try {
-      report->Close();
+      if (report) report->Close();
     } catch (...) {
       if (!error) error = std::current_exception();  // the run's own failure tells more
     }
