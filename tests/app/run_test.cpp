@@ -3,13 +3,17 @@
 // grid, the keyboard, failures, and closing the window with and without a run at work.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/Unit1.h"
+#include "app/findings_box.h"
 #include "conversion/conversion_fixture.h"
 #include "db/table.h"
 #include "demo/schemas.h"
@@ -587,10 +591,11 @@ TEST_F(WindowRunTest, TheKeyboardLeavesTheGridsAndReachesTheLastRow) {
 // left them, to be scrolled and edited, and the next press starts a new run with the settings as
 // they are then.
 TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem) {
-  // "LOJA 10" does not fit: the run fails at supplier 10.
+  // "LOJA 10" does not fit: without the check ([Run] Check=0) the run fails at supplier 10.
   CreateDatabases({Suppliers(12)},
                   {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
                                                   "NOME varchar(30)", "NOME varchar(6)")});
+  settings_.check_before_run = false;
   auto form = OpenWindow();
   Operator operator_([](QWidget*, const SeenBox& box) {
     return box.text == "pronto" ? QStringLiteral("OK") : QStringLiteral("continue application");
@@ -633,6 +638,98 @@ TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem
   EXPECT_EQ(form->windowTitle(),
             QString::fromStdString(target_->Path() + "  +   " + source_->Path() + "    "));
   EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), Numbers(1, 12));
+}
+
+// The check before the run finds the suppliers whose name is too long for the target's column:
+// the findings box lists them by their key, names the findings report, and asks. "Cancel" ends the
+// run with nothing changed, as does closing the window; "Convert without these rows" converts the
+// others. Neither choice is a program error.
+TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
+  struct Case {
+    QString answer;  // a button of the box; "" closes the window instead
+    bool converts;   // the other rows are converted, and "pronto" follows
+    QString status;  // the status line's start afterwards, when the window stays
+  };
+  const Case cases[] = {
+      {"Cancel", false, "2 rows cannot be converted: the run ended with nothing changed"},
+      {"", false, ""},
+      {"Convert without these rows", true, "pronto in "},
+  };
+  RowList converted;
+  for (int code = 1; code <= 9; ++code) {
+    converted.push_back({QString::number(code).toStdU16String(),
+                         u"LOJA " + QString::number(code).toStdU16String()});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.toStdString());
+    runs_ended_ = 0;
+    // "LOJA 10" and "LOJA 11" do not fit.
+    CreateDatabases({testsupport::ProductRows(3), Suppliers(11)},
+                    {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
+                                                    "NOME varchar(30)", "NOME varchar(6)"),
+                     u"insert into ACADFORN (CODIGO, NOME) values (9, 'ANTIGO')",
+                     u"insert into ACADPROD (CODIGO) values (900)"});
+    auto form = OpenWindow();
+    QStringList count;
+    std::vector<QStringList> rows;
+    QString report;
+    QString status_while_asked;
+    Operator operator_([&](QWidget* window, const SeenBox& box) {
+      auto* findings = qobject_cast<FindingsBox*>(window);
+      if (findings == nullptr) return box.buttons.first();
+      count.append(findings->findChild<QLabel*>("count")->text());
+      const QAbstractItemModel& model = *findings->Rows()->model();
+      for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+          cells.append(model.index(row, column).data().toString());
+        }
+        rows.push_back(cells);
+      }
+      report = findings->findChild<QLabel*>("report")->text();
+      status_while_asked = form->LblStatus->Text();
+      if (!c.answer.isEmpty()) return c.answer;
+      form->close();  // closes the box too, without the question whether to stop
+      return QString();
+    });
+    Press(*form);
+    WaitForRuns(1);
+
+    EXPECT_EQ(count, QStringList{"2 rows cannot be converted"});
+    ASSERT_EQ(rows.size(), 2u);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const QString number = QString::number(10 + row);
+      EXPECT_EQ(rows[row].mid(0, 5),
+                (QStringList{"suppliers", number, "ID_FABRICANTE_FORNECEDOR=" + number, "NOME",
+                             "LOJA " + number}));
+      EXPECT_TRUE(rows[row][5].contains("only contain 6")) << rows[row][5].toStdString();
+    }
+    EXPECT_EQ(status_while_asked, "2 rows cannot be converted");
+    // The report of this run, in the user's data folder, names the rows by their key.
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << report.toStdString();
+    const QString lines = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(lines.contains("ID_FABRICANTE_FORNECEDOR=10")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("ID_FABRICANTE_FORNECEDOR=11")) << lines.toStdString();
+
+    // The box answered by a button, then "pronto" when the run went on: no other box (no
+    // question whether to stop, no bug report).
+    EXPECT_EQ(operator_.Seen().size(), (c.answer.isEmpty() ? 0u : 1u) + (c.converts ? 1u : 0u));
+    if (c.converts) {
+      EXPECT_EQ(operator_.Seen().back(), kPronto);
+    }
+    if (c.answer.isEmpty()) {
+      EXPECT_FALSE(form->isVisible());
+    } else {
+      EXPECT_TRUE(form->LblStatus->Text().startsWith(c.status))
+          << form->LblStatus->Text().toStdString();
+      EXPECT_TRUE(form->BitBtn1->isEnabled());
+    }
+    form.reset();  // commits what the run left pending
+    const RowList suppliers = c.converts ? converted : RowList{{u"9", u"ANTIGO"}};
+    EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADFORN order by CODIGO"), suppliers);
+    EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD"), RowList{{c.converts ? u"3" : u"1"}});
+  }
 }
 
 // The grids' reads and writes wait on the data thread, never on the window's: with an edit held
