@@ -95,9 +95,9 @@ class FindingsModel final : public QAbstractTableModel {
   const std::vector<conversion::Finding> findings_;
 };
 
-// No column wider than this when the box opens: a long value or message is cut with "…", its
-// tooltip and a wider column show it whole.
-constexpr int kWidestColumn = 260;
+// The value's column is no wider than this when the box opens, so that the reason beside it keeps
+// room: a long value is cut with "…", and its tooltip or a wider column shows it whole.
+constexpr int kWidestValue = 200;
 
 }  // namespace
 
@@ -135,10 +135,14 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   rows_->setSelectionBehavior(QAbstractItemView::SelectRows);
   rows_->setWordWrap(false);
   rows_->verticalHeader()->hide();
+  // One line of text a row, as in a list: many rows fit.
+  rows_->verticalHeader()->setDefaultSectionSize(rows_->fontMetrics().height() + 6);
   rows_->horizontalHeader()->setStretchLastSection(true);
-  rows_->resizeColumnsToContents();
-  for (int column = 0; column < FindingsModel::kColumns; ++column) {
-    if (rows_->columnWidth(column) > kWidestColumn) rows_->setColumnWidth(column, kWidestColumn);
+  for (int column = 0; column < FindingsModel::kReason; ++column) {
+    rows_->resizeColumnToContents(column);
+  }
+  if (rows_->columnWidth(FindingsModel::kValue) > kWidestValue) {
+    rows_->setColumnWidth(FindingsModel::kValue, kWidestValue);
   }
 
   auto* layout = new QVBoxLayout(this);
@@ -172,7 +176,7 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
 
-  resize(820, 420);
+  resize(960, 440);
   FitTitle(*this);
   cancel_->setFocus();
 }
