@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Renders the window during and after a run on demo data and saves both pictures in docs/:
-# screenshot-running.png (the status line with the phase, the rows done of the total, the rate and
-# the time left) and screenshot.png (after "pronto", the status line with the run's summary).
+# Renders the window during and after a run on demo data, and the findings box, and saves the
+# pictures in docs/: screenshot-running.png (the status line with the phase, the rows done of the
+# total, the rate and the time left), screenshot.png (after "pronto", the status line with the
+# run's summary) and screenshot-findings.png (the box that lists the rows a check found that cannot
+# be converted).
 #
 # Builds the window program, creates demo databases of 60,000 products in a folder of its own (the
 # operator's demo/ is left alone), then starts norva2kesto on a virtual display (Xvfb, with the
 # openbox window manager for the frame and caption) with settings that point at them: an INI file
-# in a settings folder of its own, given through XDG_CONFIG_HOME. Like an operator it presses the
-# button, captures the window while the products are being converted, waits for "pronto", closes
-# it, captures the window again and closes the window.
+# in a settings folder of its own, given through XDG_CONFIG_HOME (and the findings reports in a
+# data folder of its own, XDG_DATA_HOME). Like an operator it presses the button, captures the
+# window while the products are being converted, waits for "pronto", closes it, captures the window
+# again and closes the window. Then it narrows the target's supplier names to 28 characters, so
+# that the longer ones cannot be converted, starts the window again, presses the button, captures
+# the findings box, cancels it and closes the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# On the virtual display: the session itself.
-if [[ "${1:-}" == "--on-display" ]]; then
+# On the virtual display: the sessions themselves.
+if [[ "${1:-}" == --on-display || "${1:-}" == --findings-on-display ]]; then
   openbox &
   wm=$!
   trap 'kill "$wm" 2>/dev/null || true' EXIT
@@ -25,6 +30,16 @@ if [[ "${1:-}" == "--on-display" ]]; then
   window=$(timeout 60 xdotool search --sync --onlyvisible --name 'kesto\.kst' | head -n1)
   xdotool windowactivate --sync "$window"
   xdotool mousemove --window "$window" 365 228 click 1  # BitBtn1 at 328,216, 75 x 25
+  if [[ "$1" == --findings-on-display ]]; then
+    box=$(timeout 600 xdotool search --sync --onlyvisible --name '^Rows that cannot' | head -n1)
+    sleep 1  # drawn
+    import -frame -window "$box" docs/screenshot-findings.png
+    xdotool windowactivate --sync "$box" key Escape
+    while xdotool search --onlyvisible --name '^Rows that cannot' >/dev/null 2>&1; do sleep 0.2; done
+    xdotool windowactivate --sync "$window" key alt+F4
+    wait "$app"
+    exit
+  fi
   sleep 4  # connected, counted, and well into the products
   import -frame -window "$window" docs/screenshot-running.png
   box=$(timeout 600 xdotool search --sync --onlyvisible --name '^Information' | head -n1)
@@ -56,5 +71,10 @@ Database=$work/kesto.kst
 User=SYSDBA
 INI
 )
-XDG_CONFIG_HOME="$work/settings" xvfb-run -a -s "-screen 0 1024x640x24" "$0" --on-display
-echo "saved docs/screenshot-running.png and docs/screenshot.png"
+export XDG_CONFIG_HOME="$work/settings" XDG_DATA_HOME="$work/data"
+xvfb-run -a -s "-screen 0 1024x640x24" "$0" --on-display
+# Supplier names longer than 28 characters no longer fit.
+printf 'alter table ACADFORN drop NOME;\nalter table ACADFORN add NOME varchar(28);\ncommit;\n' |
+  isql-fb -q -user SYSDBA "$work/kesto.kst"
+xvfb-run -a -s "-screen 0 1024x640x24" "$0" --findings-on-display
+echo "saved docs/screenshot-running.png, docs/screenshot.png and docs/screenshot-findings.png"
