@@ -642,18 +642,27 @@ TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem
 
 // The check before the run finds the suppliers whose name is too long for the target's column:
 // the findings box lists them by their key, names the findings report, and asks. "Cancel" ends the
-// run with nothing changed, as does closing the window; "Convert without these rows" converts the
-// others. Neither choice is a program error.
+// run with nothing changed, as do closing the window and a stop signal while the box is open;
+// "Convert without these rows" converts the others. Neither is a program error.
 TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
   struct Case {
-    QString answer;  // a button of the box; "" closes the window instead
+    const char* what;
+    QString answer;  // a button of the box; "": `instead` is done while the box is open
+    std::function<void(TForm1&)> instead;
     bool converts;   // the other rows are converted, and "pronto" follows
     QString status;  // the status line's start afterwards, when the window stays
+    int exit_code;   // with which the program's event loop is left; 0: it is not
   };
   const Case cases[] = {
-      {"Cancel", false, "2 rows cannot be converted: the run ended with nothing changed"},
-      {"", false, ""},
-      {"Convert without these rows", true, "pronto in "},
+      {"Cancel",
+       "Cancel",
+       {},
+       false,
+       "2 rows cannot be converted: the run ended with nothing changed",
+       0},
+      {"closing the window", "", [](TForm1& form) { form.close(); }, false, "", 0},
+      {"a stop signal", "", [](TForm1& form) { form.StopAndQuit(143); }, false, "", 143},
+      {"Convert without these rows", "Convert without these rows", {}, true, "pronto in ", 0},
   };
   RowList converted;
   for (int code = 1; code <= 9; ++code) {
@@ -661,7 +670,7 @@ TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
                          u"LOJA " + QString::number(code).toStdU16String()});
   }
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer.toStdString());
+    SCOPED_TRACE(c.what);
     runs_ended_ = 0;
     // "LOJA 10" and "LOJA 11" do not fit.
     CreateDatabases({testsupport::ProductRows(3), Suppliers(11)},
@@ -689,10 +698,14 @@ TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
       report = findings->findChild<QLabel*>("report")->text();
       status_while_asked = form->LblStatus->Text();
       if (!c.answer.isEmpty()) return c.answer;
-      form->close();  // closes the box too, without the question whether to stop
+      c.instead(*form);  // closes the box too, without the question whether to stop
       return QString();
     });
     Press(*form);
+    if (c.exit_code != 0) {
+      // The program's own loop, which the window leaves once the run has ended.
+      EXPECT_EQ(QCoreApplication::exec(), c.exit_code);
+    }
     WaitForRuns(1);
 
     EXPECT_EQ(count, QStringList{"2 rows cannot be converted"});
@@ -718,8 +731,9 @@ TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
     if (c.converts) {
       EXPECT_EQ(operator_.Seen().back(), kPronto);
     }
+    EXPECT_FALSE(form->Running());
     if (c.answer.isEmpty()) {
-      EXPECT_FALSE(form->isVisible());
+      EXPECT_TRUE(form->Closing());
     } else {
       EXPECT_TRUE(form->LblStatus->Text().startsWith(c.status))
           << form->LblStatus->Text().toStdString();
