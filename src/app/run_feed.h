@@ -1,11 +1,11 @@
 // The window's share of a run that works on another thread: the rows for the grids and the status
 // line. The run tells about each row it reads and writes; the feed copies the row there and then,
 // since a RowView reads the datasets, which only the run's thread may touch. It keeps the newest
-// rows per grid and hands them, with the status, to the window thread in batches: while rows flow
-// (or the check's progress), one delivery is scheduled at a time, at most one per interval; when
-// the status names a new step
-// (a batch committed, a table being emptied or filled, a phase or the run ending), a delivery is
-// posted at once, so that it reaches the window before anything the run posts later.
+// rows per grid and hands them, with the status, to the window thread in batches: while rows (or
+// the check's progress) flow, one delivery is scheduled at a time, at most one per interval; when
+// the status names a new step (a batch committed, a table being emptied or filled, a phase or the
+// run ending), a delivery is posted at once, so that it reaches the window before anything the run
+// posts later.
 #pragma once
 
 #include <QObject>
@@ -43,7 +43,8 @@ class RunFeed final : public conversion::RunObserver {
   // Before a run: the status starts again at `first_step`.
   void Restart(const QString& first_step);
 
-  // The totals of the status line.
+  // The totals of the status line, for a run without the check (one with it knows them from the
+  // check and counts nothing).
   bool WantsSourceRowCount() const override { return true; }
 
   void CheckProgress(const std::string& phase, long long rows_checked, long long total) override;
