@@ -56,18 +56,18 @@ void RunStatus::PhaseFinished(const conversion::PhaseSummary& summary) {
 void RunStatus::Finished() {
   QStringList phases;
   double seconds = 0;
+  long long skipped = 0;
   for (const conversion::PhaseSummary& phase : phases_) {
     phases.append(QStringLiteral("%1 %2%3 (%4)")
                       .arg(QString::fromStdString(phase.name), CountText(phase.rows_written),
                            phases.isEmpty() ? QStringLiteral(" rows") : QString(),
                            Seconds(phase.seconds)));
     seconds += phase.seconds;
+    skipped += phase.rows_skipped;
   }
   kind_ = Kind::kEnded;
   text_ = QStringLiteral("pronto in %1").arg(Seconds(seconds));
-  if (converting_without_) {
-    text_ += QStringLiteral(" · %1 left out").arg(RowCountText(rows_cannot_convert_));
-  }
+  if (skipped > 0) text_ += QStringLiteral(" · %1 left out").arg(RowCountText(skipped));
   text_ += QLatin1Char('\n') + phases.join(QStringLiteral(" · "));
 }
 

@@ -236,8 +236,11 @@ TEST(RunFeedTest, TheStatusLineFollowsTheCheckAndTheOperatorsChoice) {
        "2 rows cannot be converted: the run ended with nothing changed"},
       {Decision::kConvertWithoutFailingRows,
        [](RunFeed& feed) {
-         feed.PhaseFinished(
-             {.name = "products", .rows_read = 7, .rows_written = 5, .seconds = 1.2});
+         feed.PhaseFinished({.name = "products",
+                             .rows_read = 7,
+                             .rows_written = 5,
+                             .seconds = 1.2,
+                             .rows_skipped = 2});
          feed.RunFinished();
        },
        "pronto in 1.2 s · 2 rows left out\nproducts 5 rows (1.2 s)"},

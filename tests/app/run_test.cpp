@@ -730,6 +730,8 @@ TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
     EXPECT_EQ(operator_.Seen().size(), (c.answer.isEmpty() ? 0u : 1u) + (c.converts ? 1u : 0u));
     if (c.converts) {
       EXPECT_EQ(operator_.Seen().back(), kPronto);
+      EXPECT_TRUE(form->LblStatus->Text().contains(" s · 2 rows left out\nproducts 3 rows ("))
+          << form->LblStatus->Text().toStdString();
     }
     EXPECT_FALSE(form->Running());
     if (c.answer.isEmpty()) {
