@@ -6,6 +6,7 @@
 
 #include "app/message_box.h"
 #include "app/titles.h"
+#include "conversion/schema_check.h"
 #include "crash/last_chance.h"
 #include "widgets/title_fit.h"
 
@@ -201,6 +202,10 @@ void TForm1::ReportFailure(std::exception_ptr error) {
   } catch (const conversion::ReportError& report_error) {
     // The disk or the folder's rights, the operator's to mend.
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(report_error.what()));
+  } catch (const conversion::SchemaError& schema_error) {
+    // A target that does not fit the mappings, found before anything changed: the operator's to
+    // mend, named by table and column.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(schema_error.what()));
   } catch (...) {
     crash::HandleException(error);
   }

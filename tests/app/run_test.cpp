@@ -782,6 +782,28 @@ TEST_F(WindowRunTest, BrowsingNeverBlocksTheWindow) {
 }
 
 // Settings that cannot work are the operator's to mend: a plain error box, no run, no report.
+// A target that lacks a column the mappings write is found before the first change: a plain box
+// names the table and the column, not the crash reporter, and the target keeps its rows.
+TEST_F(WindowRunTest, ATargetWithoutAMappedColumnShowsAPlainBoxAndChangesNothing) {
+  CreateDatabases({Suppliers(3)},
+                  {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
+                                                  "NOME varchar(30)", "NOME_LOJA varchar(30)")});
+  target_->Execute({u"insert into ACADFORN (CODIGO, NOME_LOJA) values (9, 'ANTIGO')"});
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("OK"));
+  Press(*form);
+  WaitForRuns(1);
+  ASSERT_EQ(operator_.Seen().size(), 1u);
+  const SeenBox& box = operator_.Seen()[0];
+  EXPECT_EQ(box.title, "Error");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(box.text,
+            "Table ACADFORN of the target database has no column NOME, which the suppliers are "
+            "written to. Nothing was changed.");
+  EXPECT_EQ(target_->Rows(u"select CODIGO, NOME_LOJA from ACADFORN"),
+            (testsupport::RowList{{u"9", u"ANTIGO"}}));
+}
+
 TEST_F(WindowRunTest, UnusableSettingsShowAPlainBoxAndStartNothing) {
   CreateDatabases({Suppliers(1)});
   settings_.source_database = "C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb";
