@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -59,9 +60,9 @@ bool ReadAsFormula(std::string_view field) {
   }
 }
 
-// Messages of the platform may hold bytes of the databases' code page.
-std::string ValidUtf8(std::string_view text) {
-  return TStr::ToUtf8(TStr::FromUtf8(text));
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -112,19 +113,19 @@ void FindingsReport::Add(const Finding& finding) {
   if (!failure_.empty()) throw ReportError(failure_);
   AppendField(KindName(finding.kind));
   buffer_ += ',';
-  AppendField(ValidUtf8(finding.phase));
+  AppendNarrowField(finding.phase);
   buffer_ += ',';
   if (finding.source_row > 0) buffer_ += std::to_string(finding.source_row);
   buffer_ += ',';
-  AppendField(ValidUtf8(finding.source_key));
+  AppendNarrowField(finding.source_key);
   buffer_ += ',';
-  AppendField(ValidUtf8(finding.target_column));
+  AppendNarrowField(finding.target_column);
   buffer_ += ',';
   AppendField(TStr::ToUtf8(finding.source_value));
   buffer_ += ',';
   AppendField(TStr::ToUtf8(finding.written_value));
   buffer_ += ',';
-  AppendField(ValidUtf8(finding.message));
+  AppendNarrowField(finding.message);
   buffer_ += "\r\n";
   if (buffer_.size() >= kBufferSize) Flush();
 }
@@ -137,15 +138,28 @@ void FindingsReport::Close() {
   if (::close(fd) != 0) Fail(errno);
 }
 
+void FindingsReport::AppendNarrowField(std::string_view text) {
+  // Messages of the platform may hold bytes of the databases' code page; nearly every text is
+  // ASCII, and only the others pay for making sure the file gets UTF-8.
+  if (IsAscii(text)) {
+    AppendField(text);
+  } else {
+    AppendField(TStr::ToUtf8(TStr::FromUtf8(text)));
+  }
+}
+
 void FindingsReport::AppendField(std::string_view field) {
   const bool guard = ReadAsFormula(field);
   const bool quote = guard || field.find_first_of(",\"\r\n") != std::string_view::npos;
   if (quote) buffer_ += '"';
   if (guard) buffer_ += '\'';
-  for (const char c : field) {
-    if (c == '"') buffer_ += '"';
-    buffer_ += c;
+  // Quotes doubled, the rest as it is.
+  for (std::size_t quote_at; (quote_at = field.find('"')) != std::string_view::npos;
+       field.remove_prefix(quote_at + 1)) {
+    buffer_.append(field.substr(0, quote_at + 1));
+    buffer_ += '"';
   }
+  buffer_.append(field);
   if (quote) buffer_ += '"';
 }
 

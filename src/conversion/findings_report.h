@@ -50,7 +50,8 @@ class FindingsReport final : public FindingsSink {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  void AppendField(std::string_view field);
+  void AppendNarrowField(std::string_view text);  // UTF-8, or bytes of a code page
+  void AppendField(std::string_view field);        // UTF-8
   void Flush();
   [[noreturn]] void Fail(int error_number);  // remembers the failure for later calls
 

@@ -234,9 +234,14 @@ std::int32_t TStr::StrToIntDef(std::u16string_view sValue, std::int32_t iDefault
 }
 
 std::string TStr::ToUtf8(std::u16string_view sValue) {
-  std::string out;
-  out.reserve(sValue.size());
-  for (std::size_t i = 0; i < sValue.size(); ++i) {
+  // The ASCII start of the text, which is mostly all of it, goes over unit by unit.
+  const auto ascii_end = std::find_if(sValue.begin(), sValue.end(),
+                                      [](char16_t c) { return c >= 0x80; });
+  std::string out(sValue.begin(), ascii_end);
+  if (ascii_end == sValue.end()) return out;
+  out.reserve(sValue.size() + (sValue.end() - ascii_end) * 2);
+  for (std::size_t i = static_cast<std::size_t>(ascii_end - sValue.begin()); i < sValue.size();
+       ++i) {
     const char16_t c = sValue[i];
     if (IsLeadSurrogate(c) && i + 1 < sValue.size() && IsTrailSurrogate(sValue[i + 1])) {
       AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
