@@ -32,13 +32,7 @@ RowMapping::RowMapping(const conversion::Mapping& mapping, const SourceRow& sour
     : source_(source),
       target_(target),
       cities_(cities),
-      can_store_([this, &target_code_page](char16_t unit) {
-        return unit < storable_below_256_.size() ? storable_below_256_[unit]
-                                                 : target_code_page.Represents(unit);
-      }) {
-  for (std::size_t unit = 0; unit < storable_below_256_.size(); ++unit) {
-    storable_below_256_[unit] = target_code_page.Represents(static_cast<char16_t>(unit));
-  }
+      can_store_([&target_code_page](char16_t unit) { return target_code_page.Represents(unit); }) {
   for (const Step& step : mapping.steps) {
     if (const auto* assignment = std::get_if<Assignment>(&step)) {
       steps_.emplace_back(Resolve(*assignment));

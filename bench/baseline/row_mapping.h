@@ -3,7 +3,6 @@
 // (TStr) and written straight into the INSERT's parameters.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <variant>
@@ -56,8 +55,6 @@ class RowMapping {
   const SourceRow& source_;
   Parameters& target_;
   const CityMap& cities_;
-  // What the target's code page stores, asked once for the code units below 256.
-  std::array<bool, 256> storable_below_256_{};
   TStr::CanStore can_store_;
   std::vector<std::variant<Slot, BranchSlots>> steps_;
 };

@@ -2,7 +2,6 @@
 // assigns one target row from one source row, in the table's order.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,9 +82,6 @@ class MappingProgram {
   db::Dataset& source_;
   db::Dataset& target_;
   CityLookup& cities_;
-  // The code page's answers for the code units below 256, where nearly every capital falls, asked
-  // once; others are asked as they come.
-  std::array<bool, 256> storable_below_256_{};
   TStr::CanStore can_store_;
   std::vector<std::variant<Resolved, ResolvedBranch>> steps_;
   const Assignment* current_ = nullptr;

@@ -80,6 +80,9 @@ CodePage::CodePage(const std::string& name) : name_(name) {
       ThrowNoRoundTrip(name, byte);
     }
   }
+  for (char16_t unit = 0; unit < represented_below_256_.size(); ++unit) {
+    represented_below_256_[unit] = from_unicode_.contains(unit);
+  }
 }
 
 std::u16string CodePage::Decode(std::string_view bytes) const {
@@ -97,7 +100,8 @@ std::string CodePage::Encode(std::u16string_view text) const {
 }
 
 bool CodePage::Represents(char16_t unit) const {
-  return from_unicode_.contains(unit);
+  return unit < represented_below_256_.size() ? represented_below_256_[unit]
+                                              : from_unicode_.contains(unit);
 }
 
 void CodePage::EncodeTo(std::u16string_view text, std::string& out) const {

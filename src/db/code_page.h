@@ -36,6 +36,9 @@ class CodePage {
   std::string name_;
   std::array<char16_t, 256> to_unicode_{};
   std::unordered_map<char16_t, char> from_unicode_;
+  // Represents for the code units where nearly every character of the data falls, asked per
+  // character by the upper-casing rule.
+  std::array<bool, 256> represented_below_256_{};
 };
 
 }  // namespace db
