@@ -51,6 +51,7 @@ void RunFeed::CheckProgress(const std::string& phase, long long rows_checked, lo
 
 conversion::RunObserver::CheckDecision RunFeed::CheckFinished(
     const conversion::CheckResult& result) {
+  Change([&result](RunStatus& status) { status.Checked(result); });
   const long long rows = result.FailingRows();
   if (rows == 0) return CheckDecision::kConvertWithoutFailingRows;  // there are none to leave out
   Change([rows](RunStatus& status) { status.RowsCannotConvert(rows); });

@@ -34,6 +34,14 @@ void RunStatus::Rows(const QString& label, long long done, long long total, Cloc
   total_ = total;
 }
 
+void RunStatus::Checked(const conversion::CheckResult& result) {
+  findings_.fill(0);
+  for (const conversion::PhaseCheck& phase : result.phases) {
+    for (std::size_t kind = 0; kind < findings_.size(); ++kind)
+      findings_[kind] += phase.findings[kind];
+  }
+}
+
 void RunStatus::RowsCannotConvert(long long rows) {
   rows_cannot_convert_ = rows;
   Step(RowCountText(rows) + QStringLiteral(" cannot be converted"));
@@ -69,6 +77,18 @@ void RunStatus::Finished() {
   text_ = QStringLiteral("pronto in %1").arg(Seconds(seconds));
   if (skipped > 0) text_ += QStringLiteral(" · %1 left out").arg(RowCountText(skipped));
   text_ += QLatin1Char('\n') + phases.join(QStringLiteral(" · "));
+  QStringList findings;
+  for (std::size_t kind = 0; kind < findings_.size(); ++kind) {
+    const auto finding_kind = static_cast<conversion::FindingKind>(kind);
+    // The rows that would fail and were left out are counted on the first line already.
+    if (findings_[kind] == 0 || finding_kind == conversion::FindingKind::kWouldFail) continue;
+    if (finding_kind == conversion::FindingKind::kSkipped) continue;
+    findings.append(QStringLiteral("%1 %2").arg(
+        CountText(findings_[kind]), QString::fromStdString(std::string(KindName(finding_kind)))));
+  }
+  if (!findings.isEmpty()) {
+    text_ += QStringLiteral("\nfindings: ") + findings.join(QStringLiteral(" · "));
+  }
 }
 
 void RunStatus::Failed(const conversion::RunFailure& failure) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <chrono>
 #include <vector>
 
@@ -22,6 +23,8 @@ class RunStatus {
   // first call with this label.
   void Rows(const QString& label, long long done, long long total,
             Clock::time_point now = Clock::now());
+  // The check's findings: after "pronto" the summary counts them by kind, as the report has them.
+  void Checked(const conversion::CheckResult& result);
   // The check found `rows` rows that cannot be converted, and the operator is asked what to do.
   void RowsCannotConvert(long long rows);
   // The operator's answer: the run goes on without those rows, and its summary says how many it
@@ -30,7 +33,8 @@ class RunStatus {
   // A phase has ended: part of the summary.
   void PhaseFinished(const conversion::PhaseSummary& summary);
   // The run has ended: the summary of its phases (the time in all and the rows it left out, then
-  // per phase the rows and the time, on a second line), or where it failed or stopped.
+  // per phase the rows and the time, on a second line, and the check's findings by kind on a
+  // third), or where it failed or stopped.
   void Finished();
   void Failed(const conversion::RunFailure& failure);
 
@@ -46,6 +50,7 @@ class RunStatus {
   long long total_ = -1;
   Clock::time_point started_;
   std::vector<conversion::PhaseSummary> phases_;
-  long long rows_cannot_convert_ = 0;  // found by the check
-  bool converting_without_ = false;    // the operator chose to convert the other rows
+  long long rows_cannot_convert_ = 0;                            // found by the check
+  std::array<long long, conversion::kFindingKinds> findings_{};  // by kind, all phases
+  bool converting_without_ = false;  // the operator chose to convert the other rows
 };

@@ -243,12 +243,16 @@ TEST(RunFeedTest, TheStatusLineFollowsTheCheckAndTheOperatorsChoice) {
                              .rows_skipped = 2});
          feed.RunFinished();
        },
-       "pronto in 1.2 s · 2 rows left out\nproducts 5 rows (1.2 s)"},
+       "pronto in 1.2 s · 2 rows left out\nproducts 5 rows (1.2 s)\n"
+       "findings: 1,203 text cut · 1 key repeated · 4 nulls defaulted"},
   };
   conversion::CheckResult clean;
   clean.phases = {{"products", 7, 0, {}}};
+  // By kind: would fail, skipped, text cut, city not found, key repeated, nulls defaulted. The rows
+  // that would fail are counted on the first line.
   conversion::CheckResult failing;
-  failing.phases = {{"products", 7, 2, {}}};
+  failing.phases = {{"products", 7, 2, {2, 0, 1200, 0, 1, 3}},
+                    {"suppliers", 3, 0, {0, 0, 3, 0, 0, 1}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.toStdString());
     QString shown;
