@@ -9,6 +9,7 @@ namespace cli {
 namespace {
 
 constexpr auto kLiveInterval = std::chrono::milliseconds(100);
+constexpr double kShortestTimed = 0.01;  // seconds
 constexpr auto kPlainInterval = std::chrono::seconds(5);
 constexpr int kBarWidth = 30;
 
@@ -54,8 +55,7 @@ conversion::RunObserver::CheckDecision ProgressReporter::CheckFinished(
 void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) const {
   const long long failing = result.FailingRows();
   std::fprintf(out_, "norva2kesto-cli: %lld %s would fail%s:\n", failing,
-               failing == 1 ? "row" : "rows",
-               skip_failing_rows_ ? " and will be left out" : "");
+               failing == 1 ? "row" : "rows", skip_failing_rows_ ? " and will be left out" : "");
   std::size_t listed = 0;
   for (const conversion::Finding& row : result.failing) {
     if (listed++ == kListedRows) break;
@@ -79,7 +79,8 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
   if (with_rows) header += "        rows  would fail";
   for (std::size_t kind = 0; kind < conversion::kFindingKinds; ++kind) {
     const auto name = conversion::KindName(static_cast<conversion::FindingKind>(kind));
-    if (with_rows && kind == static_cast<std::size_t>(conversion::FindingKind::kWouldFail)) continue;
+    if (with_rows && kind == static_cast<std::size_t>(conversion::FindingKind::kWouldFail))
+      continue;
     header += "  " + std::string(name);
   }
   std::fprintf(summary_out_, "%s\n", header.c_str());
@@ -97,8 +98,8 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
         }
       }
       const int width =
-          2 + static_cast<int>(
-                  conversion::KindName(static_cast<conversion::FindingKind>(kind)).size());
+          2 +
+          static_cast<int>(conversion::KindName(static_cast<conversion::FindingKind>(kind)).size());
       std::fprintf(summary_out_, "%*lld", width, count);
     }
     std::fputc('\n', summary_out_);
@@ -188,7 +189,12 @@ void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
 void ProgressReporter::Report(bool final_line) {
   last_report_ = Clock::now();
   const double elapsed = std::chrono::duration<double>(last_report_ - phase_start_).count();
-  const double rate = elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+  // A phase checked on the check's second thread is told of all at once, when it is done: no time
+  // measured here, so no rate either.
+  const bool timed = elapsed >= kShortestTimed;
+  const double rate = timed ? static_cast<double>(done_) / elapsed : 0;
+  char rate_text[32] = "-";
+  if (timed) std::snprintf(rate_text, sizeof rate_text, "%.0f", rate);
   std::string counts = std::to_string(done_);
   if (total_ >= 0) counts += "/" + std::to_string(total_);
   std::string left = "--:--";
@@ -205,10 +211,10 @@ void ProgressReporter::Report(bool final_line) {
     } else if (final_line) {
       bar.assign(kBarWidth, '#');
     }
-    std::fprintf(out_, "\r%-10s [%s] %s rows  %.0f rows/s  %s\033[K%s", phase_.c_str(), bar.c_str(),
-                 counts.c_str(), rate, left.c_str(), final_line ? "\n" : "");
+    std::fprintf(out_, "\r%-10s [%s] %s rows  %s rows/s  %s\033[K%s", phase_.c_str(), bar.c_str(),
+                 counts.c_str(), rate_text, left.c_str(), final_line ? "\n" : "");
   } else {
-    std::fprintf(out_, "%s: %s rows, %.0f rows/s, %s\n", phase_.c_str(), counts.c_str(), rate,
+    std::fprintf(out_, "%s: %s rows, %s rows/s, %s\n", phase_.c_str(), counts.c_str(), rate_text,
                  left.c_str());
   }
   std::fflush(out_);
