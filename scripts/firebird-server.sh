@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A Firebird server on loopback for the tests of host:path connections.
 #
-#   firebird-server.sh start STATE_DIR     install the server package when missing, give SYSDBA a
-#                                          password made up for this run, start the server bound to
-#                                          127.0.0.1:3050 and wait until it listens
+#   firebird-server.sh start STATE_DIR     install the server package when missing (and add the
+#                                          user who runs this to the group firebird of the embedded
+#                                          engine's lock folder: join-firebird-group.sh), give
+#                                          SYSDBA a password made up for this run, start the server
+#                                          bound to 127.0.0.1:3050 and wait until it listens
 #   firebird-server.sh stop STATE_DIR      stop it whatever happens; delete its databases and state
 #   firebird-server.sh kill STATE_DIR      the server crashes: SIGKILL, databases kept
 #   firebird-server.sh halt STATE_DIR      the server shuts down in order: SIGTERM, databases kept
@@ -137,6 +139,8 @@ start() {
   local password folder
   password=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
   install_server "$password"
+  # The package made the group; whoever runs the tests converts with the embedded engine too.
+  "$(dirname "$0")/join-firebird-group.sh" firebird-server.sh
   [[ -z "$(listeners)" ]] || fail "something else listens on port $PORT; stop it first"
 
   folder=$(mktemp -d /tmp/n2k-server-XXXXXX)

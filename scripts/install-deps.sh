@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing, packaging and running norva2kesto need,
-# and lets the user who runs it use the embedded Firebird engine (see below).
+# and lets the user who runs it use the embedded Firebird engine (join-firebird-group.sh).
 # Idempotent: apt-get runs only when a package is missing.
 set -euo pipefail
 
@@ -33,18 +33,6 @@ if ((${#missing[@]})); then
     "${missing[@]}"
 fi
 
-# Where the Firebird server package is installed, the embedded engine's lock folder /tmp/firebird
-# belongs to the group firebird, and only its members can open database files with the embedded
-# engine. The user who runs this (through sudo or not) joins that group, from their next login.
-lock_group=firebird
-user=${SUDO_USER:-$(id -un)}
-if [[ "$user" != root ]] && getent group "$lock_group" >/dev/null; then
-  if ! id -nG "$user" | tr ' ' '\n' | grep -qx "$lock_group"; then
-    "${sudo_cmd[@]}" usermod -a -G "$lock_group" "$user"
-    echo "install-deps: added $user to the group $lock_group, which owns the embedded Firebird" \
-      "engine's lock folder /tmp/firebird: log out and in again before you run norva2kesto." >&2
-  elif ((EUID != 0)) && ! id -nG | tr ' ' '\n' | grep -qx "$lock_group"; then
-    echo "install-deps: $user belongs to the group $lock_group from the next login on: log out" \
-      "and in again before you run norva2kesto." >&2
-  fi
-fi
+# Where the Firebird server package is installed (the test command installs it for its server
+# tests), the user who runs this joins the group of the embedded engine's lock folder.
+"$(dirname "$0")/join-firebird-group.sh" install-deps
