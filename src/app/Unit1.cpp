@@ -174,6 +174,9 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::Finish(std::exception_ptr error) {
+  // Also when the run failed before it could report its end (while applying the settings, say):
+  // the question must not stay open under the box that reports the failure.
+  CloseStopQuestion();
   run_.reset();
   BitBtn1->setEnabled(true);
   DBGrid1->SetBusy(false);
@@ -232,7 +235,11 @@ void TForm1::ShowDatasets(bool quiet) {
 void TForm1::ShowStatus(const RunStatus& status) {
   LblStatus->SetText(status.Text());
   // The question whether to stop has no object any more.
-  if (status.Ended() && stop_question_) stop_question_->done(QMessageBox::No);
+  if (status.Ended()) CloseStopQuestion();
+}
+
+void TForm1::CloseStopQuestion() {
+  if (stop_question_) stop_question_->done(QMessageBox::No);
 }
 
 void TForm1::ReportLater(std::exception_ptr error) {
@@ -250,7 +257,7 @@ void TForm1::StopAndQuit(int exit_code) {
   }
   closing_ = true;
   interaction_.Abandon();
-  if (stop_question_) stop_question_->done(QMessageBox::No);
+  CloseStopQuestion();
   run_->RequestStop();
 }
 

@@ -81,6 +81,8 @@ class TForm1 : public QWidget {
   void ReportFailure(std::exception_ptr error);
   void ShowDatasets(bool quiet);
   bool ConfirmStop();
+  // Closes the question whether to stop, if it is open, as if answered "Não".
+  void CloseStopQuestion();
   void ShowStatus(const RunStatus& status);
   void ReportLater(std::exception_ptr error);
 

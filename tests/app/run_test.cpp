@@ -364,28 +364,81 @@ TEST_F(WindowRunTest, ClosingWhileARunWorksAsksThenStopsAtTheNextRowAndCommitsAt
   EXPECT_EQ(target_->Rows(u"select CODIGO, NOME from ACADFORN"), (RowList{{u"9", u"ANTIGO"}}));
 }
 
-// A run that ends while the question is open makes it pointless: it closes itself, "pronto" comes
-// alone, and the window stays.
+// A run that ends while the question is open makes it pointless: it closes itself, and the window
+// stays. The run ends by "pronto", which comes alone, or by a failure (a row held past the lock
+// time-out), whose box comes alone.
 TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunEnds) {
-  CreateDatabases({testsupport::ProductRows(300)});
-  auto form = OpenWindow();
-  auto held = std::make_unique<HeldRows>(*target_, u"insert into ACADPROD (CODIGO) values (250)");
-  bool asked = false;
-  Operator operator_([&](QWidget*, const SeenBox& box) {
-    if (box.text == "pronto") return QStringLiteral("OK");
-    asked = true;
-    held.reset();  // the run goes on to its end while the question waits for an answer
-    return QString();
-  });
-  Press(*form);
-  WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });
-  form->close();  // returns when the question has gone
+  struct Case {
+    const char* what;
+    bool fails;
+    QString status;  // the status line's start afterwards
+  };
+  const Case cases[] = {
+      {"pronto", false, "pronto in "},
+      {"failure", true, "the run failed in products at source row 250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs_ended_ = 0;
+    CreateDatabases({testsupport::ProductRows(300)});
+    settings_.lock_timeout_seconds =
+        c.fails ? 1 : conversion::ConnectionSettings().lock_timeout_seconds;
+    auto form = OpenWindow();
+    auto held = std::make_unique<HeldRows>(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+    bool asked = false;
+    Operator operator_([&](QWidget*, const SeenBox& box) {
+      if (box.text == "pronto") return QStringLiteral("OK");
+      if (box.title != kStopQuestion.title) return QStringLiteral("continue application");
+      asked = true;
+      // The run goes on to its end while the question waits for an answer, or fails at the row.
+      if (!c.fails) held.reset();
+      return QString();
+    });
+    Press(*form);
+    WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });
+    form->close();  // returns when the question has gone
 
-  EXPECT_TRUE(asked);
+    EXPECT_TRUE(asked);
+    WaitForRuns(1);
+    ASSERT_EQ(operator_.Seen().size(), 1u);
+    if (c.fails) {
+      EXPECT_TRUE(operator_.Seen()[0].buttons.contains("continue application"));
+    } else {
+      EXPECT_EQ(operator_.Seen()[0], kPronto);
+    }
+    EXPECT_TRUE(form->LblStatus->Text().startsWith(c.status))
+        << form->LblStatus->Text().toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Running());
+  }
+}
+
+// A run that fails before it has reported its end (here applying settings whose code page the
+// settings file would have refused) closes the question too, before its failure is shown.
+TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunFailsBeforeItsEnd) {
+  CreateDatabases({testsupport::ProductRows(3)});
+  settings_.code_page = "UTF-8";
+  auto form = OpenWindow();
+  bool asked_after_the_end = false;
+  Operator operator_([&](QWidget*, const SeenBox& box) {
+    if (box.title != kStopQuestion.title) return QStringLiteral("continue application");
+    if (runs_ended_ == 0) return QString();  // waits for an answer
+    // Left open after the run's end: closed here, so that the test goes on.
+    asked_after_the_end = true;
+    return QStringLiteral("&Não");
+  });
+  // Without events in between: the run cannot end before the question is open.
+  form->BitBtn1Click();
+  ASSERT_TRUE(form->Running());
+  form->close();
+
   WaitForRuns(1);
-  EXPECT_EQ(operator_.Seen(), std::vector<SeenBox>{kPronto});
+  EXPECT_FALSE(asked_after_the_end);
+  ASSERT_EQ(operator_.Seen().size(), 1u);
+  EXPECT_TRUE(operator_.Seen()[0].buttons.contains("continue application"));
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->Running());
+  EXPECT_TRUE(form->BitBtn1->isEnabled());
 }
 
 TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDown) {
@@ -516,8 +569,9 @@ TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
       {"NOME", too_long,
        "Trying to store a string of length 31 into a field that can only contain 30"},
       {"COD_CIDADE", "abc", "'abc' is not a valid integer value"},
-      {"PRAZO_PAGAMENTO", "99999", ""},
-      {"NOME", "Ωmega", ""},
+      {"PRAZO_PAGAMENTO", "99999",
+       "Value 99999 is out of range for field 'PRAZO_PAGAMENTO' (-32768 to 32767)"},
+      {"NOME", "Ωmega", "Character 'Ω' (U+03A9) cannot be represented in code page windows-1252"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
@@ -541,8 +595,8 @@ TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
             (RowList{{u"LOJA 1", u"0", u"0"}}));
 }
 
-// Tab moves between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell editor too;
-// Ctrl+End goes to the last row of the dataset, reading what is still unread.
+// Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell
+// editor too; Ctrl+End goes to the last row of the dataset, reading what is still unread.
 TEST_F(WindowRunTest, TheKeyboardLeavesTheGridsAndReachesTheLastRow) {
   auto form = WindowAfterARun(250);
   form->DBGrid1->setFocus();
@@ -552,19 +606,23 @@ TEST_F(WindowRunTest, TheKeyboardLeavesTheGridsAndReachesTheLastRow) {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     QWidget* focus;
+    int column;  // DBGrid1's current column afterwards
   };
   const Step steps[] = {
-      {Qt::Key_Tab, Qt::NoModifier, form->DBGrid1},
-      {Qt::Key_Tab, Qt::ControlModifier, form->DBGrid2},
-      {Qt::Key_Tab, Qt::ControlModifier, form->BitBtn1},
-      {Qt::Key_Backtab, Qt::ShiftModifier, form->DBGrid2},
-      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, form->DBGrid1},
+      {Qt::Key_Tab, Qt::NoModifier, form->DBGrid1, 1},
+      {Qt::Key_Tab, Qt::NoModifier, form->DBGrid1, 2},
+      {Qt::Key_Backtab, Qt::ShiftModifier, form->DBGrid1, 1},
+      {Qt::Key_Tab, Qt::ControlModifier, form->DBGrid2, 1},
+      {Qt::Key_Tab, Qt::ControlModifier, form->BitBtn1, 1},
+      {Qt::Key_Backtab, Qt::ShiftModifier, form->DBGrid2, 1},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, form->DBGrid1, 1},
   };
   for (const Step& step : steps) {
     QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
     EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.key << " " << step.modifiers;
+    EXPECT_EQ(form->DBGrid1->currentIndex().column(), step.column)
+        << step.key << " " << step.modifiers;
   }
-  EXPECT_EQ(form->DBGrid1->currentIndex().column(), 1);
 
   // From an open editor: the edit is stored and the focus leaves.
   DbGrid* grid = form->DBGrid2;
