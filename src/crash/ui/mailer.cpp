@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 
@@ -121,20 +122,20 @@ MailResult RunMailProgram(const QStringList& arguments) {
 }
 
 QString MailExitStatusText(int exit_status) {
-  // xdg-email's exit statuses 1 to 5.
+  // xdg-email's exit statuses 0 to 5, as its manual page lists them.
   static const char* const kMeanings[] = {
+      QT_TR_NOOP("it started the mail program"),
       QT_TR_NOOP("it found an error in its command line"),
       QT_TR_NOOP("one of the attachments does not exist"),
       QT_TR_NOOP("no mail program is set up on this computer"),
       QT_TR_NOOP("the mail program could not take the report"),
       QT_TR_NOOP("it may not read one of the attachments"),
   };
-  const bool known = exit_status >= 1 && exit_status <= 5;
+  const bool known = exit_status >= 0 && exit_status < static_cast<int>(std::size(kMeanings));
   return QObject::tr("%1 ended with the exit status %2: %3.")
       .arg(kMailProgram)
       .arg(exit_status)
-      .arg(known ? QObject::tr(kMeanings[exit_status - 1])
-                 : QObject::tr("an error it does not name"));
+      .arg(known ? QObject::tr(kMeanings[exit_status]) : QObject::tr("an error it does not name"));
 }
 
 }  // namespace crash

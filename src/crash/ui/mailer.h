@@ -44,7 +44,8 @@ struct MailResult {
 // loop running.
 MailResult RunMailProgram(const QStringList& arguments);
 
-// What xdg-email's exit status means.
+// What xdg-email's exit status means, in a sentence that names the status: 0 is success (a mail
+// program was started), any status xdg-email does not document is an error it does not name.
 QString MailExitStatusText(int exit_status);
 
 }  // namespace crash

@@ -16,6 +16,7 @@
 #include "crash/report/bug_report_file.h"
 #include "crash/report/report_text.h"
 #include "crash/ui/exception_box.h"
+#include "crash/ui/mailer.h"
 #include "crash/ui/send_assistant.h"
 #include "modal_driver.h"
 #include "stand_in_window.h"
@@ -189,6 +190,41 @@ TEST_F(SendingTest, FailedSendingIsToldWithWhyAndWhereTheReportWasSaved) {
   EXPECT_EQ(reports_when_told, 2u);
   EXPECT_EQ(FieldValue(reports[1], kErrorClassField), "std::runtime_error");
   EXPECT_TRUE(AttachmentFolders().isEmpty());
+}
+
+// Each exit status xdg-email documents, in words, and one it does not. Those this machine can make
+// xdg-email end with (a command line it refuses, a missing attachment, the stand-in mail program
+// exiting with `mailer_exit`) come from xdg-email itself.
+TEST_F(SendingTest, TheMailProgramsExitStatusIsToldInWords) {
+  struct Case {
+    int status;
+    QString meaning;
+    QStringList arguments;  // xdg-email's, which make it end with `status`; empty: not tried
+    const char* mailer_exit;
+  };
+  const QStringList mail = MailArguments({QString::fromStdString(file_.Path().string())});
+  const Case cases[] = {
+      {0, "it started the mail program", mail, "0"},
+      {1, "it found an error in its command line", {"--no-such-option"}, "0"},
+      {2, "one of the attachments does not exist", MailArguments({"/nonexistent/bugreport.txt"}),
+       "0"},
+      {3, "no mail program is set up on this computer", {}, ""},
+      {4, "the mail program could not take the report", mail, "1"},
+      {5, "it may not read one of the attachments", {}, ""},
+      {6, "an error it does not name", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const QString words = MailExitStatusText(c.status);
+    EXPECT_EQ(words,
+              QString("xdg-email ended with the exit status %1: %2.").arg(c.status).arg(c.meaning));
+    if (c.arguments.isEmpty()) continue;
+    setenv("STAND_IN_MAIL_EXIT", c.mailer_exit, 1);
+    const MailResult result = RunMailProgram(c.arguments);
+    EXPECT_EQ(result.sent, c.status == 0);
+    EXPECT_EQ(result.why, c.status == 0 ? QString() : words);
+  }
+  unsetenv("STAND_IN_MAIL_EXIT");
 }
 
 }  // namespace
