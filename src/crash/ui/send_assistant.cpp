@@ -33,6 +33,18 @@ QString PageTitle(int page) {
   }
 }
 
+// A required field's label ends with "*", which RequiredNote explains on its page: unlike the
+// field's placeholder, the mark stays when the field is filled, or starts filled.
+QString Required(const QString& label) {
+  return label + QStringLiteral(" *");
+}
+
+QLabel* RequiredNote() {
+  auto* note = new QLabel(QObject::tr("* required"));
+  note->setObjectName("required");
+  return note;
+}
+
 }  // namespace
 
 SendAssistant::SendAssistant(const std::optional<Contact>& remembered, const QImage& screenshot,
@@ -60,9 +72,10 @@ SendAssistant::SendAssistant(const std::optional<Contact>& remembered, const QIm
   remember_->setObjectName("remember");
   remember_->setChecked(remembered.has_value());
   contact_form->addRow(tr("your name:"), name_);
-  contact_form->addRow(tr("your email:"), email_);
+  contact_form->addRow(Required(tr("your email:")), email_);
   contact_form->addRow(QString(), email_refused_);
   contact_form->addRow(remember_);
+  contact_form->addRow(RequiredNote());
 
   auto* details_page = new QWidget;
   auto* details_layout = new QVBoxLayout(details_page);
@@ -73,8 +86,10 @@ SendAssistant::SendAssistant(const std::optional<Contact>& remembered, const QIm
   details_->setFixedHeight(details_->fontMetrics().lineSpacing() * kDetailLines + margins.top() +
                            margins.bottom() +
                            2 * static_cast<int>(details_->document()->documentMargin()));
-  details_layout->addWidget(new QLabel(tr("what were you doing when the error occurred?")));
+  details_layout->addWidget(
+      new QLabel(Required(tr("what were you doing when the error occurred?"))));
   details_layout->addWidget(details_);
+  details_layout->addWidget(RequiredNote());
   details_layout->addStretch();
 
   auto* screenshot_page = new QWidget;

@@ -1,7 +1,8 @@
 // The send assistant: three pages that collect who sends a bug report, what they were doing and
 // whether a screenshot goes with it. Each page has "Continue", "Skip" (usable on the second page
 // only) and "Cancel"; "Continue" stays disabled until the page's required field is filled, and the
-// email until it is an address (the page says so). Required fields read "required" while empty.
+// email until it is an address (the page says so). A required field's label ends with "*", which
+// its page explains ("* required"); while empty the field also reads "required".
 // The screenshot page warns that the picture may show customer data and offers the editor that
 // blacks out parts of it.
 #pragma once

@@ -48,10 +48,12 @@ class SendAssistantTest : public testing::Test {
   SendAssistant assistant_;
 };
 
+// The email is marked required, the name is not.
 TEST_F(SendAssistantTest, ContactPageNeedsTheEmailOnly) {
   EXPECT_EQ(assistant_.windowTitle(), "Contact Information");
   const QStringList labels = Labels(assistant_);
-  EXPECT_TRUE(labels.contains("your name:") && labels.contains("your email:"))
+  EXPECT_TRUE(labels.contains("your name:") && labels.contains("your email: *") &&
+              labels.contains("* required"))
       << labels.join("|").toStdString();
   EXPECT_EQ(Field<QCheckBox>("remember")->text(), "remember me");
   EXPECT_FALSE(Field<QCheckBox>("remember")->isChecked());
@@ -101,7 +103,10 @@ TEST_F(SendAssistantTest, DetailsPageNeedsTheDescriptionOrASkip) {
   Continue()->click();
 
   EXPECT_EQ(assistant_.windowTitle(), "Error Details");
-  EXPECT_TRUE(Labels(assistant_).contains("what were you doing when the error occurred?"));
+  const QStringList labels = Labels(assistant_);
+  EXPECT_TRUE(labels.contains("what were you doing when the error occurred? *") &&
+              labels.contains("* required"))
+      << labels.join("|").toStdString();
   auto* details = Field<QPlainTextEdit>("details");
   EXPECT_GE(details->height(), 9 * details->fontMetrics().lineSpacing());
   EXPECT_LT(details->height(), 11 * details->fontMetrics().lineSpacing());
@@ -173,10 +178,14 @@ TEST_F(SendAssistantTest, CancelOnAnyPageGivesUp) {
   EXPECT_FALSE(assistant_.isVisible());
 }
 
+// Filled, the email is still marked required.
 TEST(SendAssistantRemembered, StartsFilledWithRememberMeChecked) {
   SendAssistant assistant(Contact{"Maria", "maria@example.com"}, QImage(), nullptr);
   EXPECT_EQ(assistant.findChild<QLineEdit*>("name")->text(), "Maria");
   EXPECT_EQ(assistant.findChild<QLineEdit*>("email")->text(), "maria@example.com");
+  const QStringList labels = Labels(assistant);
+  EXPECT_TRUE(labels.contains("your email: *") && labels.contains("* required"))
+      << labels.join("|").toStdString();
   EXPECT_TRUE(assistant.findChild<QCheckBox*>("remember")->isChecked());
   EXPECT_TRUE(Button(&assistant, "Continue")->isEnabled());
   EXPECT_FALSE(assistant.findChild<QCheckBox*>("attach")->isChecked());  // no screen, no picture
