@@ -1,9 +1,9 @@
 // baseline-convert: the conversion's work done the most direct way over fbclient, as the floor the
-// benchmark measures the converter against. It runs the converter's own phases (the same selects,
-// mapping tables and text rules) on the data layer's Firebird tier and differs from the converter
-// only in how it writes: one prepared INSERT per table whose parameter buffer each row fills
-// directly, a commit-retaining every 200 rows, one set-based NULL fill per table, the city map read
-// once per phase that needs it, the product sequence update.
+// benchmark measures the converter against. It runs the converter's own phases (the same selects
+// and mapping tables, run by the converter's own mapping interpreter) on the data layer's Firebird
+// tier and differs from the converter only in how it writes: one prepared INSERT per table whose
+// parameter buffer each row fills directly, a commit-retaining every 200 rows, one set-based NULL
+// fill per table, the city map read once per phase that needs it, the product sequence update.
 //
 // usage: baseline-convert --source FILE --target FILE [--user NAME] [--code-page NAME]
 //                         [--phases products|all]

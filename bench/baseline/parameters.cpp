@@ -26,14 +26,22 @@ Parameters::Parameters(const db::fb::Metadata& layout, const std::vector<std::st
     throw std::runtime_error("the statement takes " + std::to_string(defs_.size()) +
                              " parameters for " + std::to_string(columns.size()) + " columns");
   }
-  for (std::size_t i = 0; i < columns.size(); ++i) defs_[i].name = columns[i];
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    defs_[i].name = columns[i];
+    parameters_.emplace_back(*this, static_cast<int>(i));
+  }
 }
 
-int Parameters::Find(const std::string& column) const {
+Parameters::Parameter* Parameters::FindField(std::string_view column) {
   for (std::size_t i = 0; i < defs_.size(); ++i) {
-    if (defs_[i].name == column) return static_cast<int>(i);
+    if (defs_[i].name == column) return &parameters_[i];
   }
-  throw std::runtime_error("no parameter for the column " + column);
+  return nullptr;
+}
+
+Parameters::Parameter& Parameters::FieldByName(std::string_view column) {
+  if (Parameter* parameter = FindField(column)) return *parameter;
+  throw std::runtime_error("no parameter for the column " + std::string(column));
 }
 
 void Parameters::SetAllNull() {

@@ -41,7 +41,7 @@ std::vector<std::string> WritableColumns(Databases& databases, const std::string
                         TStr::FromUtf8(table) +
                         u"' and f.RDB$COMPUTED_BLR is null order by rf.RDB$FIELD_POSITION");
   SourceRow row(select.Output(), databases.code_page);
-  const db::Field& name = row.Find("RDB$FIELD_NAME");
+  const db::Field& name = row.FieldByName("RDB$FIELD_NAME");
   db::fb::Cursor cursor = select.OpenCursor(databases.target.transaction);
   std::vector<std::string> names;
   while (cursor.Fetch(row.Buffer())) names.push_back(TStr::ToUtf8(TStr::Trim(name.AsString())));
@@ -93,12 +93,12 @@ void FillNulls(Databases& databases, const std::string& table,
 CityMap LoadCities(Databases& databases) {
   db::fb::Statement select = PrepareTarget(databases, u"Select COD_CID_IBGE, CODIGO From CIDADE");
   SourceRow row(select.Output(), databases.code_page);
-  const db::Field& code = row.Find("COD_CID_IBGE");
-  const db::Field& city = row.Find("CODIGO");
+  const db::Field& code = row.FieldByName("COD_CID_IBGE");
+  const db::Field& city = row.FieldByName("CODIGO");
   db::fb::Cursor cursor = select.OpenCursor(databases.target.transaction);
   CityMap cities;
   while (cursor.Fetch(row.Buffer())) {
-    if (!code.IsNull()) cities.emplace(code.AsInteger(), city.AsInteger());  // NULL equals nothing
+    if (!code.IsNull()) cities.Add(code.AsInteger(), city.AsInteger());  // NULL equals nothing
   }
   return cities;
 }
@@ -136,7 +136,7 @@ PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase) {
     ++result.rows;
     ++number;
     parameters.SetAllNull();
-    mapping.Map(number);
+    mapping.Run(number);
     insert.Execute(target_transaction, parameters.Buffer());
     if (++batch == conversion::kBatchSize) {
       target_transaction.CommitRetaining();
@@ -154,8 +154,8 @@ void UpdateProductSequence(Databases& databases, std::int32_t last_number) {
   db::fb::Statement statement = PrepareTarget(databases, update.text);
   Parameters parameters(statement.Input(), update.names, databases.code_page);
   parameters.SetAllNull();
-  parameters.SetInteger(parameters.Find("MST_PROX"), last_number);
-  parameters.SetText(parameters.Find("MST_CADS"), conversion::kProductSequenceRegister);
+  parameters.FieldByName("MST_PROX").SetAsInteger(last_number);
+  parameters.FieldByName("MST_CADS").SetAsString(conversion::kProductSequenceRegister);
   statement.Execute(databases.target.transaction, parameters.Buffer());
   databases.target.transaction.CommitRetaining();
 }

@@ -1,62 +1,40 @@
-// A phase's mapping table (conversion/mapping.h) applied the baseline's way: every column looked up
-// once, then each row's values read from the source row, passed through the table's text rules
-// (TStr) and written straight into the INSERT's parameters.
+// A phase's mapping table (conversion/mapping.h) run by the converter's own interpreter
+// (conversion/mapping_program.h) over the baseline's rows: values read from the source cursor's
+// row buffer and written straight into the INSERT's parameters, the cities answered from CIDADE
+// read once.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
-#include <variant>
-#include <vector>
 
 #include "baseline/parameters.h"
 #include "baseline/source_row.h"
 #include "conversion/mapping.h"
-#include "funcoes/funcoes.h"
+#include "conversion/mapping_program.h"
 
 namespace baseline {
 
 // IBGE code -> CODIGO of the target's CIDADE, the first row of a code winning.
-using CityMap = std::unordered_map<std::int32_t, std::int32_t>;
+class CityMap {
+ public:
+  // Keeps the first city of a code.
+  void Add(std::int32_t ibge_code, std::int32_t city) { cities_.emplace(ibge_code, city); }
+  std::optional<std::int32_t> Find(std::int32_t ibge_code) const;
+
+ private:
+  std::unordered_map<std::int32_t, std::int32_t> cities_;
+};
 
 // True when some row of `mapping` looks a city up.
 bool LooksUpCities(const conversion::Mapping& mapping);
 
-class RowMapping {
- public:
-  // Every column of both branches of a branch is looked up here: a column that the source or the
-  // target lacks is a std::runtime_error before the first row. The arguments must outlive the
-  // mapping; `cities` is read only by city lookups.
-  RowMapping(const conversion::Mapping& mapping, const SourceRow& source, Parameters& target,
-             const db::CodePage& target_code_page, const CityMap& cities);
-  RowMapping(const RowMapping&) = delete;
-  RowMapping& operator=(const RowMapping&) = delete;
-
-  // Assigns the parameters, all NULL on entry, from the source's current row in the table's order.
-  void Map(std::int32_t number);
-
- private:
-  struct Slot {
-    const conversion::Assignment* assignment;
-    const db::Field* source;  // nullptr for a constant or the counter
-    int target;
-  };
-  struct BranchSlots {
-    const conversion::Branch* branch;
-    const db::Field* test;
-    std::vector<Slot> when_equal;
-    std::vector<Slot> otherwise;
-  };
-
-  Slot Resolve(const conversion::Assignment& assignment) const;
-  std::vector<Slot> Resolve(const std::vector<conversion::Assignment>& assignments) const;
-  void Assign(const Slot& slot, std::int32_t number);
-  std::u16string ApplyRules(std::u16string text, const std::vector<conversion::Rule>& rules) const;
-
-  const SourceRow& source_;
-  Parameters& target_;
-  const CityMap& cities_;
-  TStr::CanStore can_store_;
-  std::vector<std::variant<Slot, BranchSlots>> steps_;
-};
+// A column that the source or the target lacks fails the first row that needs it, with the
+// std::runtime_error of SourceRow::FieldByName or Parameters::FieldByName. The parameters must
+// be all NULL when a row's Run starts.
+using RowMapping = conversion::BasicMappingProgram<const SourceRow, Parameters, const CityMap>;
 
 }  // namespace baseline
+
+extern template class conversion::BasicMappingProgram<
+    const baseline::SourceRow, baseline::Parameters, const baseline::CityMap>;

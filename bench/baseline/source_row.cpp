@@ -11,11 +11,16 @@ SourceRow::SourceRow(const db::fb::Metadata& layout, const db::CodePage& code_pa
   }
 }
 
-const db::Field& SourceRow::Find(const std::string& column) const {
+const db::Field* SourceRow::FindField(std::string_view column) const {
   for (const db::Field& field : fields_) {
-    if (field.FieldName() == column) return field;
+    if (field.FieldName() == column) return &field;
   }
-  throw std::runtime_error("the source select has no column " + column);
+  return nullptr;
+}
+
+const db::Field& SourceRow::FieldByName(std::string_view column) const {
+  if (const db::Field* field = FindField(column)) return *field;
+  throw std::runtime_error("the source select has no column " + std::string(column));
 }
 
 }  // namespace baseline

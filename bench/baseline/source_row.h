@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/code_page.h"
@@ -21,8 +22,10 @@ class SourceRow {
   SourceRow& operator=(const SourceRow&) = delete;
 
   unsigned char* Buffer() { return buffer_.data(); }
+  // The field of `column`; nullptr when the select has none.
+  const db::Field* FindField(std::string_view column) const;
   // The field of `column`; std::runtime_error when the select has none.
-  const db::Field& Find(const std::string& column) const;
+  const db::Field& FieldByName(std::string_view column) const;
 
  private:
   std::vector<unsigned char> buffer_;
