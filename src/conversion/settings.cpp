@@ -107,11 +107,15 @@ std::filesystem::path DeliveredSettingsFile() {
   return (error ? std::filesystem::current_path() : executable.parent_path()) / kFileName;
 }
 
-std::filesystem::path SettingsFileInUse() {
-  for (std::filesystem::path file : {UserSettingsFile(), SystemSettingsFile()}) {
+std::vector<std::filesystem::path> SettingsSearchPath() {
+  return {UserSettingsFile(), SystemSettingsFile(), DeliveredSettingsFile()};
+}
+
+std::filesystem::path SettingsFileInUse(const std::vector<std::filesystem::path>& search_path) {
+  for (const std::filesystem::path& file : search_path) {
     if (std::filesystem::exists(file)) return file;
   }
-  return DeliveredSettingsFile();
+  return search_path.back();
 }
 
 ConnectionSettings LoadSettings(const std::filesystem::path& file) {

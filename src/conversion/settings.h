@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace conversion {
 
@@ -37,15 +38,18 @@ struct ConnectionSettings {
   std::string target_origin = "[Target] Database";
 };
 
-// The settings files, in the order they are looked for: the user's own
-// (~/.config/norva2kesto/norva2kesto.ini, following XDG_CONFIG_HOME), the machine's
-// (norva2kesto/norva2kesto.ini in the configuration folder of the installation, /etc for a
-// package) and the delivered one beside the executable. The first that exists is in use; when none
-// does, the delivered one is named.
+// The settings files: the user's own (~/.config/norva2kesto/norva2kesto.ini, following
+// XDG_CONFIG_HOME), the machine's (norva2kesto/norva2kesto.ini in the configuration folder of the
+// installation, /etc for a package) and the delivered one beside the executable.
 std::filesystem::path UserSettingsFile();
 std::filesystem::path SystemSettingsFile();
 std::filesystem::path DeliveredSettingsFile();
-std::filesystem::path SettingsFileInUse();
+// These three, in the order they are looked for: the user's, the machine's, the delivered one.
+std::vector<std::filesystem::path> SettingsSearchPath();
+// The first file of `search_path` (never empty) that exists; when none does, its last, which
+// messages then name (the delivered file).
+std::filesystem::path SettingsFileInUse(
+    const std::vector<std::filesystem::path>& search_path = SettingsSearchPath());
 
 // Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout,
 // [Run] Check; a missing value keeps the default above. Then ISC_USER and ISC_PASSWORD, when set,

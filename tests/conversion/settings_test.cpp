@@ -1,5 +1,5 @@
-// Settings: the INI file keeps what it does not know, the environment overrides user and password,
-// and a written file is readable by its owner only.
+// Settings: which file is in use, the INI file keeps what it does not know, the environment
+// overrides user and password, and a written file is readable by its owner only.
 #include "conversion/settings.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "conversion/ini_file.h"
 
@@ -32,6 +34,7 @@ class SettingsTest : public ::testing::Test {
     ::unsetenv("ISC_USER");
     ::unsetenv("ISC_PASSWORD");
     ::unsetenv("NORVA2KESTO_ROW_AT_A_TIME");
+    ::unsetenv("XDG_CONFIG_HOME");
   }
   void Write(const std::string& text) { std::ofstream(file_) << text; }
   std::string Read() {
@@ -44,6 +47,56 @@ class SettingsTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::filesystem::path file_;
 };
+
+// The user's file, then the machine's, then the delivered one beside the executable: the first
+// that exists is in use, and the delivered one is named when none does. The machine's file is
+// that of the installation's configuration folder, which a test cannot write to: its place in the
+// search path is checked, and the choice among files of a test's own folder.
+TEST_F(SettingsTest, TheFirstOfTheUsersTheMachinesAndTheDeliveredFileIsInUse) {
+  const std::filesystem::path user = folder_ / "config" / "norva2kesto" / "norva2kesto.ini";
+  const std::filesystem::path beside_executable =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "norva2kesto.ini";
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  EXPECT_EQ(UserSettingsFile(), user);
+  EXPECT_EQ(DeliveredSettingsFile(), beside_executable);
+  const std::filesystem::path system = SystemSettingsFile();
+  EXPECT_TRUE(system.is_absolute()) << system;
+  EXPECT_EQ(system.parent_path().filename(), "norva2kesto") << system;
+  EXPECT_EQ(SettingsSearchPath(), (std::vector{user, system, beside_executable}));
+
+  // Without XDG_CONFIG_HOME, or with it empty, the user's file is in ~/.config.
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::filesystem::path in_home =
+        std::filesystem::path(home) / ".config" / "norva2kesto" / "norva2kesto.ini";
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(UserSettingsFile(), in_home);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserSettingsFile(), in_home);
+  }
+
+  const std::vector<std::filesystem::path> search_path{folder_ / "user.ini", folder_ / "system.ini",
+                                                       folder_ / "delivered.ini"};
+  const struct {
+    const char* existing;  // of the search path: u(ser), s(ystem), d(elivered)
+    std::size_t in_use;
+  } cases[] = {{"usd", 0}, {"ud", 0}, {"u", 0}, {"sd", 1}, {"s", 1}, {"d", 2}, {"", 2}};
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(std::string("existing: ") + test_case.existing);
+    for (std::size_t index = 0; index < search_path.size(); ++index) {
+      std::filesystem::remove(search_path[index]);
+      if (std::string_view(test_case.existing).find("usd"[index]) != std::string_view::npos) {
+        std::ofstream(search_path[index]) << "[Source]\n";
+      }
+    }
+    EXPECT_EQ(SettingsFileInUse(search_path), search_path[test_case.in_use]);
+  }
+
+  // The programs' own lookup takes the user's file once there is one.
+  std::filesystem::create_directories(user.parent_path());
+  std::ofstream(user) << "[Source]\n";
+  ::setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  EXPECT_EQ(SettingsFileInUse(), user);
+}
 
 TEST_F(SettingsTest, ReadsSectionsCaseInsensitivelyAndTheEnvironmentOverrides) {
   Write(
