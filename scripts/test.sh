@@ -10,5 +10,5 @@ ctest --output-on-failure --timeout 900 -j2 || status=$?
 # The server tests install the Firebird server package when it is missing, and with it the group
 # that owns the embedded engine's lock folder; CTest keeps their output to itself, so the test
 # command says here whether the user must log in again.
-../scripts/join-firebird-group.sh test.sh
+../scripts/join-firebird-group.sh test.sh || true
 exit "$status"
