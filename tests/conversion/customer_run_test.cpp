@@ -161,14 +161,16 @@ TEST_F(CustomerRunTest, CountsTheRowsEachPhaseReads) {
   }
 }
 
-// The lookup answers as "Select CODIGO From CIDADE Where COD_CID_IBGE =:COD_CID_IBG" does, whether
-// or not CIDADE has an index on the code and whatever the code column's type: the first row of a
-// code in the server's order (the row inserted first, not the lowest CODIGO), none for a NULL code,
-// and for a text column the server's text comparison ('0016' is not 16, '16 ' is).
+// The lookup answers as "Select CODIGO From CIDADE Where COD_CID_IBGE =:COD_CID_IBG" does, its
+// first row's CODIGO read as integer, whether or not CIDADE has an index on the code and whatever
+// the types of the code and of CODIGO: the first row of a code in the server's order (the row
+// inserted first, not the lowest CODIGO), none for a NULL code, and for a text column the server's
+// text comparison ('0016' is not 16, '16 ' is). The looked-up code is a 32-bit integer: a BIGINT
+// code beyond 32 bits equals none of them, whatever its lower 32 bits.
 TEST_F(CustomerRunTest, CityLookupAnswersAsTheQueryWhateverTheCodeColumn) {
   const std::vector<std::u16string> cities = {
-      u"insert into CIDADE values (101, 'PRIMEIRA', 'SP', '3550308')",
-      u"insert into CIDADE values (100, 'SEGUNDA', 'SP', '3550308')",
+      u"insert into CIDADE values (101, 'PRIMEIRA', 'SP', '355')",
+      u"insert into CIDADE values (100, 'SEGUNDA', 'SP', '355')",
       u"insert into CIDADE values (103, 'ZEROS', 'XX', '0016')",
       u"insert into CIDADE values (104, 'BRANCO', 'XX', '16 ')",
       u"insert into CIDADE values (105, 'SEM CODIGO', 'XX', null)",
@@ -180,30 +182,44 @@ TEST_F(CustomerRunTest, CityLookupAnswersAsTheQueryWhateverTheCodeColumn) {
     const char16_t* as_number;  // CIDADE_ASMAT when COD_CID_IBGE is a number column
     const char16_t* as_text;    // when it is a text column
   } cases[] = {
-      // The first code is asked through the query itself, the others may come from what the
-      // lookup read of CIDADE.
-      {u"'5'", u"0", u"0"},       {u"'3550308'", u"101", u"101"}, {u"'16'", u"103", u"104"},
-      {u"'abc'", u"107", u"107"}, {u"null", u"107", u"107"},      {u"'-5'", u"108", u"108"},
+      {u"'0'", u"107", u"107"},  {u"'5'", u"0", u"0"},       {u"'355'", u"101", u"101"},
+      {u"'16'", u"103", u"104"}, {u"'abc'", u"107", u"107"}, {u"null", u"107", u"107"},
+      {u"'-5'", u"108", u"108"}, {u"'40000'", u"0", u"0"},
   };
+  const auto code_column = [](const char* type) {
+    return RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
+                             std::string("COD_CID_IBGE ") + type);
+  };
+  const auto city_column = [](const char* type) {
+    return RecreateDemoTable(demo::KestoSchema(), "CIDADE", "CODIGO integer not null primary key",
+                             std::string("CODIGO ") + type + " not null primary key");
+  };
+  // 2^32 + 5: its lower 32 bits are the looked-up 5.
+  const std::u16string beyond_32_bits =
+      u"insert into CIDADE values (109, 'ALEM DE 32 BITS', 'XX', 4294967301)";
   const struct {
     const char* name;
-    std::vector<std::u16string> schema;
+    std::vector<std::u16string> schema;  // and the rows only this shape of CIDADE can hold
     bool text;
   } columns[] = {
       {"integer with index", {}, false},
       {"integer without index", {u"drop index IX_CIDADE_IBGE"}, false},
-      {"bigint",
-       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
-                          "COD_CID_IBGE bigint")},
+      // A SMALLINT, a scaled SMALLINT and a short text cannot hold 40000: no row has it.
+      {"smallint", {code_column("smallint")}, false},
+      {"bigint", {code_column("bigint"), beyond_32_bits}, false},
+      {"numeric(4,1)", {code_column("numeric(4,1)")}, false},
+      {"numeric(9,0)", {code_column("numeric(9,0)")}, false},
+      {"numeric(18,0)", {code_column("numeric(18,0)"), beyond_32_bits}, false},
+      {"double precision", {code_column("double precision"), beyond_32_bits}, false},
+      {"varchar", {code_column("varchar(10)"), beyond_32_bits}, true},
+      {"varchar(4)", {code_column("varchar(4)")}, true},
+      // A CODIGO that only the rows the query returns need to read as integer.
+      {"varchar CODIGO",
+       {city_column("varchar(10)"), u"insert into CIDADE values ('X', 'LETRA', 'XX', 999)"},
        false},
-      {"double precision",
-       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
-                          "COD_CID_IBGE double precision")},
+      {"bigint CODIGO",
+       {city_column("bigint"), u"insert into CIDADE values (4294967296, 'LONGE', 'XX', 999)"},
        false},
-      {"varchar",
-       {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
-                          "COD_CID_IBGE varchar(10)")},
-       true},
   };
   std::vector<const char16_t*> codes;
   for (const auto& test : cases) codes.push_back(test.code);
