@@ -69,8 +69,9 @@ class BasicMappingProgram {
   // or reported. Errors are those of reading and writing fields; the row is left as far as it got.
   void Run(std::int32_t number, MappingFindings* findings = nullptr);
 
-  // The assignment Run was making when it last threw (or last made): a failure can name its source
-  // and target column with it. nullptr before the first, and while a branch reads its test column.
+  // The assignment Run was making when it threw: a failure can name its source and target column
+  // with it. nullptr before the first Run, while a branch reads its test column, and once Run has
+  // assigned the whole row, so that a failure of what follows (the row's post) names no column.
   const Assignment* CurrentAssignment() const { return current_; }
 
  private:
@@ -176,6 +177,7 @@ void BasicMappingProgram<Source, Target, Cities>::Run(std::int32_t number,
       Assign(resolved, number, findings);
     }
   }
+  current_ = nullptr;
 }
 
 template <typename Source, typename Target, typename Cities>

@@ -121,6 +121,7 @@ TEST_F(PackedRunTest, AFailureLeavesWhatARowAtATimeRunLeaves) {
     EXPECT_NE(expected.error, "");
     EXPECT_EQ(expected.failure.phase, "products");
     EXPECT_EQ(expected.failure.source_row, c.failing_row);
+    EXPECT_EQ(expected.failure.source_key, "ID_PRODUTO=" + std::to_string(c.failing_row));
     const std::u16string before = TStr::FromUtf8(std::to_string(c.failing_row - 1));
     EXPECT_EQ(expected.pending, (RowList{{before, before}}));
     EXPECT_EQ(expected.at_close, expected.pending);
@@ -129,6 +130,8 @@ TEST_F(PackedRunTest, AFailureLeavesWhatARowAtATimeRunLeaves) {
     EXPECT_EQ(packed.failure.phase, expected.failure.phase);
     EXPECT_EQ(packed.failure.source_row, expected.failure.source_row);
     EXPECT_EQ(packed.failure.message, expected.failure.message);
+    EXPECT_EQ(packed.failure.source_key, expected.failure.source_key);
+    EXPECT_EQ(packed.failure.target_column, expected.failure.target_column);
     EXPECT_EQ(packed.committed, expected.committed);
     EXPECT_EQ(packed.pending, expected.pending);
     EXPECT_EQ(packed.at_close, expected.at_close);
