@@ -9,7 +9,8 @@
 #   --bare-target         (with either) a target as bare as a real Kesto database may be: CIDADE
 #                         without its index on COD_CID_IBGE, ACADCLIE without a primary key
 #
-# With --full, the seconds of each phase (as each tool reports them) are compared too.
+# With --full, the seconds of each phase (as each tool reports them) are compared too, each phase
+# against its own limit.
 #
 # Environment: RUNS (default 3), SIZES (default "10000 100000"; the first and last are compared),
 # BUILD_DIR (default build). Generated databases are kept in $BUILD_DIR/bench-data and reused; delete
@@ -45,6 +46,7 @@ generator="$build/src/norva2kesto-demo-data"
 readonly max_time_ratio=1.3
 readonly max_memory_ratio=1.5
 readonly max_check_share=0.15  # of the converter's wall time, spent checking before the first change
+readonly max_phase_ratio=1.15  # with --full: each phase's seconds, converter against baseline
 readonly growth_factor=1.2
 readonly growth_allowance_mib=8
 
@@ -217,3 +219,10 @@ echo "  peak memory ratio   $memory_ratio <= $max_memory_ratio: $(verdict "$memo
 echo "  memory growth $small -> $large: converter ${growth_converter} MiB <=" \
   "$growth_factor x baseline ${growth_baseline} MiB + $growth_allowance_mib = ${growth_limit} MiB:" \
   "$(verdict "$growth_converter <= $growth_limit")"
+if $full; then
+  for phase in "${phases[@]}"; do
+    phase_ratio=$(calc "${phase_of[$large,$phase,converter]} / ${phase_of[$large,$phase,baseline]}")
+    printf '  %-19s %s <= %s: %s\n' "$phase ratio" "$phase_ratio" "$max_phase_ratio" \
+      "$(verdict "$phase_ratio <= $max_phase_ratio")"
+  done
+fi
