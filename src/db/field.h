@@ -43,6 +43,7 @@ struct FieldDef {
   unsigned char_set = 0;
   unsigned offset = 0;       // of the value in the message buffer
   unsigned null_offset = 0;  // of the 16-bit NULL indicator
+  bool not_null = false;     // NOT NULL, with or without a default (table fields only)
   bool required = false;     // NOT NULL without a default (table fields only)
   bool read_only = false;    // computed by the database
   // An empty text stores NULL; query parameters turn this off for their text slots, so that ''
@@ -86,6 +87,10 @@ class Field {
   const FieldDef& Def() const { return def_; }
   FieldType DataType() const { return def_.type; }
   FieldFamily Family() const { return FamilyOf(def_.type); }
+  // NOT NULL in the table, with or without a default; a computed column never is. A table's
+  // insert sends every writable column, so a default never fills a NULL left here.
+  bool NotNull() const { return def_.not_null; }
+  // NotNull without a default: the table's Post refuses a NULL here before sending the row.
   bool Required() const { return def_.required; }
   bool ReadOnly() const { return def_.read_only; }
 

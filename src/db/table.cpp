@@ -231,7 +231,8 @@ void Table::PrepareStatements(const std::vector<Column>& columns,
   unsigned next_computed = m.writable_count + 1;
   for (const Column& column : columns) {
     FieldDef def = m.row_defs[column.computed ? next_computed++ : next_writable++];
-    def.required = column.not_null && !column.has_default && !column.computed;
+    def.not_null = column.not_null && !column.computed;
+    def.required = def.not_null && !column.has_default;
     def.read_only = column.computed;
     fields.emplace_back(std::move(def), Db().Codepage(), Blobs());
     m.column_sql.push_back(Quote(column.name));
@@ -433,7 +434,16 @@ void Table::Post() {
     }
   }
   if (state_ == State::kInsert && insert_mode_ == InsertMode::kCheckOnly) {
-    // The row passed every check a write makes here; it is forgotten, not sent.
+    // The server's own check of the row, which a write meets after the checks above: no DEFAULT
+    // fills a NULL, since every writable column is sent.
+    for (const Field& field : fields_) {
+      if (field.NotNull() && field.IsNull()) {
+        throw FieldValueError("validation error for column \"" + table_name_ + "\".\"" +
+                                  field.FieldName() + "\", value \"*** null ***\"",
+                              field.FieldName());
+      }
+    }
+    // The row passed every check a write makes; it is forgotten, not sent.
     ++impl_->inserts_posted;
     Cancel();
     return;

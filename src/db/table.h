@@ -44,7 +44,8 @@ class Table : public Dataset {
     // the engine itself spends more per row than on one INSERT each.
     kPacked,
     // For a check of rows before a run: Post of a new row makes every check it makes before
-    // sending (required fields, text lengths) and then forgets the row; nothing is sent.
+    // sending (required fields, text lengths), and the server's NOT NULL check, and then forgets
+    // the row; nothing is sent.
     kCheckOnly,
   };
   // Takes effect at once. On an open table the rows it holds are sent first, and no row may be
@@ -82,7 +83,10 @@ class Table : public Dataset {
   // clauses do not apply. Before it is sent (or held), a required field still NULL fails with
   // FieldValueError "Field 'X' must have a value", and a text longer than its column with
   // FieldValueError "Trying to store a string of length %d into a field that can only contain %d"
-  // (the field named by FieldName()). In kCheckOnly mode nothing more happens: the row is gone.
+  // (the field named by FieldName()). In kCheckOnly mode a NOT NULL field with a default still
+  // NULL then fails with FieldValueError in the words the server refuses such a row with
+  // ("validation error for column "T"."C", value "*** null ***""), and otherwise nothing more
+  // happens: the row is gone.
   // In kPacked mode the row is held, and the Post that fills a block sends the block: its
   // failure is a RefusedRowError, which may name an earlier row.
   // Edit: one UPDATE of every writable column of the current row, by its row key.

@@ -80,18 +80,21 @@ class ProductTableTest : public TableTest {
 TEST_F(ProductTableTest, FieldsFollowTheColumnsAndTheirConstraints) {
   struct Expected {
     const char* name;
+    bool not_null;
     bool required;
     bool read_only;
   };
   const Expected expected[] = {
-      {"ID", true, false},       {"NAME", true, false},  {"QTY", false, false},
-      {"QTY_NN", false, false},  {"TWICE", false, true}, {"DOM_REQ", true, false},
-      {"DOM_DEF", false, false}, {"NOTE", false, false},
+      {"ID", true, true, false},       {"NAME", true, true, false},
+      {"QTY", false, false, false},    {"QTY_NN", true, false, false},
+      {"TWICE", false, false, true},   {"DOM_REQ", true, true, false},
+      {"DOM_DEF", true, false, false}, {"NOTE", false, false, false},
   };
   ASSERT_EQ(table_.FieldCount(), static_cast<int>(std::size(expected)));
   for (int i = 0; i < table_.FieldCount(); ++i) {
     const Field& field = table_.Fields(i);
     EXPECT_EQ(field.FieldName(), expected[i].name);
+    EXPECT_EQ(field.NotNull(), expected[i].not_null) << expected[i].name;
     EXPECT_EQ(field.Required(), expected[i].required) << expected[i].name;
     EXPECT_EQ(field.ReadOnly(), expected[i].read_only) << expected[i].name;
   }
@@ -138,6 +141,47 @@ TEST_F(ProductTableTest, PostChecksRequiredFieldsAndTextLengths) {
     table_.Cancel();
   }
   EXPECT_EQ(Rows(u"SELECT ID, NAME FROM P"), (RowList{{u"1", u"ããããã"}}));
+}
+
+// A check-only post refuses the rows a write refuses, in the same words (a NULL in a NOT NULL
+// column with a default in the server's), and sends nothing.
+TEST_F(ProductTableTest, CheckOnlyPostRefusesWhatAWriteRefusesInTheSameWords) {
+  struct Case {
+    const char* field;
+    std::u16string value;
+  };
+  const Case cases[] = {
+      {"NAME", u""},   {"DOM_REQ", u""}, {"NAME", u"abcdef"},
+      {"QTY_NN", u""}, {"DOM_DEF", u""}, {"NOTE", u"written"},
+  };
+  // The message of the error, without its kind, up to the end of its first line.
+  const auto refusal = [this](Table::InsertMode mode, int id, const Case& c) {
+    table_.SetInsertMode(mode);
+    AppendValid(id);
+    table_.FieldByName(c.field).SetAsString(c.value);
+    const std::string error = ErrorOf([&] { table_.Post(); });
+    table_.Cancel();
+    const std::size_t start = error.empty() ? 0 : error.find(": ") + 2;
+    return error.substr(start, error.find('\n') - start);
+  };
+  for (std::size_t index = 0; index < std::size(cases); ++index) {
+    SCOPED_TRACE(cases[index].field);
+    const int id = static_cast<int>(index) + 1;
+    const std::string written = refusal(Table::InsertMode::kRowAtATime, id, cases[index]);
+    EXPECT_EQ(refusal(Table::InsertMode::kCheckOnly, id + 100, cases[index]), written);
+    EXPECT_EQ(written.empty(), index + 1 == std::size(cases)) << written;
+  }
+  EXPECT_EQ(Rows(u"SELECT ID, NOTE FROM P"), (RowList{{u"6", u"written"}}));
+  // The refusal names the column, as the run's check reports it.
+  table_.SetInsertMode(Table::InsertMode::kCheckOnly);
+  AppendValid(7);
+  table_.FieldByName("QTY_NN").Clear();
+  try {
+    table_.Post();
+    ADD_FAILURE() << "posted";
+  } catch (const FieldValueError& error) {
+    EXPECT_EQ(error.FieldName(), "QTY_NN");
+  }
 }
 
 // A post refused for a too long text, then cancelled, leaves nothing behind for the next post.
