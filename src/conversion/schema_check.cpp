@@ -47,16 +47,27 @@ void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& 
                         "changed.");
     }
   }
+  // The run's INSERT names every writable column, so a column it never assigns goes as NULL,
+  // and a default does not apply: a NOT NULL column, with a default or without, refuses the row.
   for (int index = 0; index < table.FieldCount(); ++index) {
     const db::Field& field = table.Fields(index);
-    if (!field.Required()) continue;
+    if (!field.NotNull()) continue;
     const bool assigned = std::any_of(written.begin(), written.end(), [&](const std::string& name) {
       return table.FindField(name) == &field;
     });
     if (!assigned) {
-      throw SchemaError("Column " + field.FieldName() + " of table " + phase.target_table +
-                        " is NOT NULL without a default, and the conversion writes nothing to it: "
-                        "give it a default in the target database. Nothing was changed.");
+      const std::string& column = field.FieldName();
+      throw SchemaError(
+          "Column " + column + " of table " + phase.target_table +
+          " is NOT NULL, and the conversion writes nothing to it: " +
+          (field.Required() ? std::string()
+                            : "its default does not apply, since the conversion's rows name "
+                              "every column, and ") +
+          "the server would refuse every row. Let the column take NULL (ALTER TABLE " +
+          phase.target_table + " ALTER " + column +
+          " DROP NOT NULL, or ALTER DOMAIN ... DROP NOT NULL when its domain is NOT NULL): the "
+          "conversion afterwards gives empty number, text and date columns a neutral value. "
+          "Nothing was changed.");
     }
   }
 }

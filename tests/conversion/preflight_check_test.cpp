@@ -39,13 +39,22 @@ TEST_F(PreflightCheckTest, SchemaMismatchChangesNothingAndNamesTableAndColumn) {
     std::vector<std::u16string> target;
     const char* message;  // a part of the message
   } cases[] = {
-      {"target column missing", {u"alter table ACADPROD drop REFERENCIA5"},
+      {"target column missing",
+       {u"alter table ACADPROD drop REFERENCIA5"},
        "Table ACADPROD of the target database has no column REFERENCIA5"},
-      {"branch column missing", {u"alter table ACADFORN drop CPF"},
+      {"branch column missing",
+       {u"alter table ACADFORN drop CPF"},
        "Table ACADFORN of the target database has no column CPF"},
       {"NOT NULL column never assigned",
        {u"alter table ACADFORN add EXIGIDO varchar(10) not null"},
-       "Column EXIGIDO of table ACADFORN is NOT NULL without a default"},
+       "Column EXIGIDO of table ACADFORN is NOT NULL, and the conversion writes nothing to it: "
+       "the server would refuse every row. Let the column take NULL (ALTER TABLE ACADFORN ALTER "
+       "EXIGIDO DROP NOT NULL"},
+      // The run's rows name every column: the default never applies.
+      {"NOT NULL column with a default never assigned",
+       {u"alter table ACADFORN add PADRAO varchar(10) default 'X' not null"},
+       "Column PADRAO of table ACADFORN is NOT NULL, and the conversion writes nothing to it: its "
+       "default does not apply"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -96,6 +105,98 @@ TEST_F(PreflightCheckTest, TooLongTextAtRow301ChangesNothingAndNamesTheRow) {
   EXPECT_EQ(observer_.check->phases[0].failing_rows, 1);
   ASSERT_EQ(Findings(FindingKind::kWouldFail).size(), 1u);
   EXPECT_EQ(Findings(FindingKind::kWouldFail)[0].source_key, "ID_PRODUTO=301");
+}
+
+// Each rule a write applies, broken by one row: the check makes that row a would-fail finding
+// naming it by its key and the column, and the run changes nothing.
+TEST_F(PreflightCheckTest, EveryRuleOfTheWriteIsFoundForTheRowThatBreaksIt) {
+  const std::u16string suppliers_without_key = RecreateDemoTable(
+      demo::NorvaSchema(), "FABRICANTES_FORNECEDORES",
+      "ID_FABRICANTE_FORNECEDOR integer not null primary key", "ID_FABRICANTE_FORNECEDOR integer");
+  const std::u16string suppliers_with_text_key =
+      RecreateDemoTable(demo::NorvaSchema(), "FABRICANTES_FORNECEDORES",
+                        "ID_FABRICANTE_FORNECEDOR integer not null primary key",
+                        "ID_FABRICANTE_FORNECEDOR varchar(10)");
+  const std::u16string named_products =
+      u"update PRODUTOS set CODIGO_FABRICANTE = 'F' || ID_PRODUTO where ID_PRODUTO <> 2";
+  // The one would-fail finding expected, with the start of its message.
+  struct Failing {
+    const char* phase;
+    long long row;
+    const char* key;
+    const char* column;
+    const char* message;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::u16string> source;  // after three products
+    std::vector<std::u16string> target;
+    Failing failing;
+    const char* target_code_page = nullptr;  // of the target's connection, when not the settings'
+  } cases[] = {
+      {"number out of its column's range",
+       {u"update PRODUTOS_PRECOS set PRECO_CUSTO = 1e20 where ID_PRODUTO = 2"},
+       {},
+       {"products", 2, "ID_PRODUTO=2", "CUSTO_CONTABIL",
+        "Value 1E20 is out of range for field 'CUSTO_CONTABIL'"}},
+      {"character the target's code page lacks",
+       {u"update PRODUTOS_DESCRICOES set DESCRICAO = 'Caf\u00e9 \u20ac 1' where ID_PRODUTO = 2"},
+       {},
+       {"products", 2, "ID_PRODUTO=2", "NOME_ORIGINAL",
+        "Character '\u20ac' (U+20AC) cannot be represented in code page ISO-8859-1"},
+       "ISO-8859-1"},
+      {"text that is no integer where an integer is read",
+       {suppliers_with_text_key,
+        u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR) values ('7')",
+        u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR) values ('7a')"},
+       {},
+       {"suppliers", 2, "ID_FABRICANTE_FORNECEDOR=7a", "CODIGO",
+        "'7a' is not a valid integer value"}},
+      {"required value left NULL",
+       {named_products},
+       {u"alter table ACADPROD drop REFERENCIA",
+        u"alter table ACADPROD add REFERENCIA varchar(20) not null"},
+       {"products", 2, "ID_PRODUTO=2", "REFERENCIA", "Field 'REFERENCIA' must have a value"}},
+      // An empty text is stored as NULL, and the server refuses it: no default applies.
+      {"NOT NULL value with a default left NULL by an empty text",
+       {named_products, u"update PRODUTOS set CODIGO_FABRICANTE = '' where ID_PRODUTO = 2"},
+       {u"alter table ACADPROD drop REFERENCIA",
+        u"alter table ACADPROD add REFERENCIA varchar(20) default 'SEM' not null"},
+       {"products", 2, "ID_PRODUTO=2", "REFERENCIA",
+        "validation error for column \"ACADPROD\".\"REFERENCIA\", value \"*** null ***\""}},
+      {"primary key repeated among the rows the run writes",
+       {suppliers_without_key,
+        u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR) values (7)",
+        u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR) values (7)"},
+       {},
+       {"suppliers", 2, "ID_FABRICANTE_FORNECEDOR=7", "CODIGO",
+        "the primary key of ACADFORN CODIGO=7 is written by source row 1 already"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::u16string> source = ProductRows(3);
+    source.insert(source.end(), test.source.begin(), test.source.end());
+    std::vector<std::u16string> target = test.target;
+    // With a value for every column that may be NOT NULL here.
+    target.push_back(u"insert into ACADPROD (CODIGO, NOME, REFERENCIA) values (99, 'ANTIGO', 'R')");
+    CreateDatabases(source, target);
+    if (test.target_code_page != nullptr) module_.ADCKesto.SetCodePage(test.target_code_page);
+    observer_ = RecordingObserver();
+    sink_.findings.clear();
+
+    const std::string error = Run();
+    EXPECT_NE(error.find("1 row would fail; nothing was changed"), std::string::npos) << error;
+    EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+    ASSERT_TRUE(observer_.check);
+    ASSERT_EQ(observer_.check->failing.size(), 1u);
+    const conversion::Finding& failing = observer_.check->failing[0];
+    EXPECT_EQ(failing.phase, test.failing.phase);
+    EXPECT_EQ(failing.source_row, test.failing.row);
+    EXPECT_EQ(failing.source_key, test.failing.key);
+    EXPECT_EQ(failing.target_column, test.failing.column);
+    EXPECT_TRUE(failing.message.starts_with(test.failing.message)) << failing.message;
+    EXPECT_EQ(Findings(FindingKind::kWouldFail).size(), 1u);
+  }
 }
 
 TEST_F(PreflightCheckTest, ConvertsWithoutTheFailingRowsNumberingTheRestWithoutGaps) {
