@@ -100,7 +100,9 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
     return;
   }
   const QString ended = failure.stopped ? QStringLiteral("stopped") : QStringLiteral("failed");
-  if (failure.phase.empty()) {
+  if (failure.stopped && failure.nothing_changed) {
+    text_ = QStringLiteral("the run stopped before its first change: nothing was changed");
+  } else if (failure.phase.empty()) {
     text_ = QStringLiteral("the run %1 before its first phase").arg(ended);
   } else if (failure.source_row > 0) {
     text_ = QStringLiteral("the run %1 in %2 at source row %3")

@@ -157,10 +157,11 @@ int main(int argc, char** argv) {
     });
     try {
       run.Execute();
-    } catch (const conversion::RunStopped&) {
+    } catch (const conversion::RunStopped& stopped) {
       const int signal_number = stop_signals.Received();
-      std::fprintf(stderr, "norva2kesto-cli: stopped by %s; the next run repairs the target.\n",
-                   SignalName(signal_number));
+      std::fprintf(
+          stderr, "norva2kesto-cli: stopped by %s; %s.\n", SignalName(signal_number),
+          stopped.TargetChanged() ? "the next run repairs the target" : "nothing was changed");
       if (report) report->Close();
       NameTheReport(report.get());
       return 128 + signal_number;

@@ -167,8 +167,12 @@ void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   if (!failure.target_column.empty()) row += ", column " + failure.target_column;
   const std::string message = conversion::EscapeForDisplay(failure.message);
   if (failure.stopped) {
-    if (failure.source_row == 0) {
-      std::fprintf(out_, "norva2kesto-cli: stopped in phase %s before it changed its table\n",
+    if (failure.nothing_changed) {
+      const std::string where = failure.phase.empty() ? "" : " in phase " + failure.phase;
+      std::fprintf(out_, "norva2kesto-cli: stopped%s before the first change\n", where.c_str());
+    } else if (failure.source_row == 0) {
+      // Before the phase emptied its table, or after, before its first row.
+      std::fprintf(out_, "norva2kesto-cli: stopped in phase %s before its first row\n",
                    failure.phase.c_str());
     } else {
       std::fprintf(out_, "norva2kesto-cli: stopped in phase %s %s\n", failure.phase.c_str(),

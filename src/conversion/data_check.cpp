@@ -401,7 +401,9 @@ CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phase
           PhaseChecker(
               {source, target}, *phases[worker_phase],
               [&] {
-                if (abandon.load() || context.stop_requested.load()) throw RunStopped();
+                if (abandon.load() || context.stop_requested.load()) {
+                  throw RunStopped(/*target_changed=*/false);
+                }
               },
               nullptr, &held[worker_phase], outcomes[worker_phase])
               .Run();

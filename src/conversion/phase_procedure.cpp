@@ -108,6 +108,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   // 1. Clear the target table; the deletion is committed before anything is appended.
   ReplaceStatement(module.QryKesto, {phase.clearing_statement});
   module.QryKesto.ExecSQL();
+  context.target_changed = true;
   if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
 
   // 2-3. Open the target table.

@@ -43,6 +43,9 @@ struct RunFailure {
   bool stopped = false;  // ended by RequestStop, not by an error
   std::string source_key = {};     // the row's key columns and values ("ID_PRODUTO=9"), or ""
   std::string target_column = {};  // the column a refused value was for; "" when not known
+  // The run ended before its first change to the target (in the schema check, in the data
+  // check, or before the first phase emptied its table): the target is as it was.
+  bool nothing_changed = false;
 };
 
 // Every callback runs on the thread that runs the conversion, between two steps of the run; the

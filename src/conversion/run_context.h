@@ -13,7 +13,15 @@ namespace conversion {
 // Thrown at a row boundary when a stop was requested.
 class RunStopped : public std::runtime_error {
  public:
-  RunStopped() : std::runtime_error("The run was stopped before it finished.") {}
+  // `target_changed`: the run had changed the target by then (its first clearing statement ran).
+  explicit RunStopped(bool target_changed)
+      : std::runtime_error(target_changed ? "The run was stopped before it finished."
+                                          : "The run was stopped before it changed anything."),
+        target_changed_(target_changed) {}
+  bool TargetChanged() const { return target_changed_; }
+
+ private:
+  bool target_changed_;
 };
 
 struct RunContext {
@@ -26,9 +34,11 @@ struct RunContext {
   std::string source_key;     // of the source row, when known
   std::string target_column;  // that a refused value was for, when known
   std::string table;  // the target table being written
+  // Set once a phase's clearing statement has run: until the first has, nothing has changed.
+  bool target_changed = false;
 
   void ThrowIfStopRequested() const {
-    if (stop_requested.load(std::memory_order_relaxed)) throw RunStopped();
+    if (stop_requested.load(std::memory_order_relaxed)) throw RunStopped(target_changed);
   }
 };
 

@@ -1,14 +1,23 @@
 // The headless converter's contract: exit statuses, what goes to stdout and stderr, and no
 // password anywhere in its output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
 
 #include "conversion/conversion_fixture.h"
 #include "demo/schemas.h"
 #include "support/process.h"
+
+extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -24,18 +33,70 @@ class CliTest : public ::testing::Test {
     target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
     target_->Execute({u"insert into ACADPROD (CODIGO, NOME) values (99, 'ANTIGO')"});
     config_ = std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini";
-    std::ofstream(config_) << "[Connection]\nUser=SYSDBA\nPassword=" << kPassword << "\n";
+    WriteSettings();
   }
 
-  ProcessResult Cli(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
-    environment.push_back(std::string("ISC_PASSWORD=") + kEnvironmentPassword);
-    environment.push_back("XDG_DATA_HOME=" + DataHome());
-    ProcessResult result = RunProcess(NORVA2KESTO_CLI, arguments, environment);
+  // The settings file: the connection's, and `more`.
+  void WriteSettings(const std::string& more = "") const {
+    std::ofstream(config_) << "[Connection]\nUser=SYSDBA\nPassword=" << kPassword << "\n" << more;
+  }
+
+  ProcessResult Cli(std::vector<std::string> arguments) {
+    ProcessResult result = RunProcess(NORVA2KESTO_CLI, arguments, Environment());
+    ExpectNoSecret(result);
+    return result;
+  }
+
+  // The converter with a SIGTERM already pending as it starts, as if the signal had come at once:
+  // the converter takes it as soon as it watches for stops, before its run connects.
+  ProcessResult CliStoppedAtOnce(const std::vector<std::string>& arguments) {
+    const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+    const std::string out_file = folder / "stopped.out", err_file = folder / "stopped.err";
+    std::vector<std::string> argv_text{NORVA2KESTO_CLI};
+    argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env_text;
+    for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
+    for (const std::string& entry : Environment()) env_text.push_back(entry);
+    const auto pointers = [](std::vector<std::string>& texts) {
+      std::vector<char*> result;
+      for (std::string& text : texts) result.push_back(text.data());
+      result.push_back(nullptr);
+      return result;
+    };
+    std::vector<char*> argv = pointers(argv_text);
+    std::vector<char*> envp = pointers(env_text);
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec. A blocked signal stays pending
+      // through exec.
+      ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+      ::dup2(::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+      ::dup2(::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+      ::sigprocmask(SIG_BLOCK, &term, nullptr);
+      ::kill(::getpid(), SIGTERM);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    ProcessResult result{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                         ReadFile(out_file), ReadFile(err_file)};
+    ExpectNoSecret(result);
+    return result;
+  }
+
+  std::vector<std::string> Environment() const {
+    return {std::string("ISC_PASSWORD=") + kEnvironmentPassword, "XDG_DATA_HOME=" + DataHome()};
+  }
+
+  static void ExpectNoSecret(const ProcessResult& result) {
     for (const char* secret : {kPassword, kEnvironmentPassword}) {
       EXPECT_EQ(result.out.find(secret), std::string::npos) << result.out;
       EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
     }
-    return result;
   }
 
   // Where findings reports go by default in these tests.
@@ -127,6 +188,28 @@ TEST_F(CliTest, CheckOnlyChangesNothingAndEndsWithTheSummaryPerPhase) {
             std::string::npos)
       << result.err;
   EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+}
+
+// A stop before the first change, with the check or without: nothing was changed, and stderr says
+// so rather than promise a repair.
+TEST_F(CliTest, StopBeforeTheFirstChangeSaysNothingWasChanged) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } cases[] = {{"with the check", {}}, {"without the check", {"--no-check"}}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    const ProcessResult result = CliStoppedAtOnce(arguments);
+    EXPECT_EQ(result.exit_status, 128 + SIGTERM) << result.err;
+    EXPECT_NE(result.err.find("norva2kesto-cli: stopped before the first change\n"
+                              "norva2kesto-cli: stopped by SIGTERM; nothing was changed.\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out.find("pronto"), std::string::npos) << result.out;
+    EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+  }
 }
 
 TEST_F(CliTest, SkipFailingRowsConvertsTheRestAndSaysSoBeforePronto) {

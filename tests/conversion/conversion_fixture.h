@@ -17,16 +17,32 @@
 
 namespace testsupport {
 
-// What the run reports, recorded; `on_batch_committed` lets a test look at the target meanwhile.
+// The check's progress of one phase, as the observer was told it.
+struct CheckProgressCall {
+  std::string phase;
+  long long rows_checked;
+  long long total;
+  bool operator==(const CheckProgressCall&) const = default;
+};
+
+// What the run reports, recorded; `on_batch_committed` lets a test look at the target meanwhile,
+// and the other `on_` hooks act at those moments of the run (a stop requested there, say).
 class RecordingObserver : public conversion::RunObserver {
  public:
   bool WantsSourceRowCount() const override { return wants_source_row_count; }
+  void CheckProgress(const std::string& phase, long long rows_checked, long long total) override {
+    check_progress.push_back({phase, rows_checked, total});
+    if (on_check_progress) on_check_progress();
+  }
   CheckDecision CheckFinished(const conversion::CheckResult& result) override {
     check = result;
     if (on_check_finished) on_check_finished();
     return decision;
   }
-  void PhaseStarted(const conversion::PhaseInfo& phase) override { phases.push_back(phase); }
+  void PhaseStarted(const conversion::PhaseInfo& phase) override {
+    phases.push_back(phase);
+    if (on_phase_started) on_phase_started(phase);
+  }
   void BatchCommitted(long long rows) override {
     if (on_batch_committed) on_batch_committed(rows);
   }
@@ -39,8 +55,11 @@ class RecordingObserver : public conversion::RunObserver {
 
   bool wants_source_row_count = false;
   CheckDecision decision = CheckDecision::kEnd;
+  std::function<void()> on_check_progress;
+  std::vector<CheckProgressCall> check_progress;
   std::function<void()> on_check_finished;
   std::optional<conversion::CheckResult> check;
+  std::function<void(const conversion::PhaseInfo&)> on_phase_started;
   std::vector<conversion::PhaseInfo> phases;
   std::function<void(long long)> on_batch_committed;
   std::vector<conversion::PhaseSummary> summaries;

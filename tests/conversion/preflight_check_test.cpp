@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "conversion/conversion_fixture.h"
 #include "conversion/run_context.h"
@@ -312,21 +314,65 @@ TEST_F(PreflightCheckTest, NullsDefaultedAreCountedPerColumnAsThePassFillsThem) 
   EXPECT_EQ(counts["REFERENCIA"], "3");
 }
 
+// A stop at each moment before the first change ends the run with nothing changed, and says so;
+// a stop before a later phase empties its table is one after a change.
 TEST_F(PreflightCheckTest, StopBeforeTheFirstChangeChangesNothing) {
-  CreateDatabases(ProductRows(3), {kOldProduct});
-  for (const RunOptions::Check check : {RunOptions::Check::kFirst, RunOptions::Check::kNone}) {
-    SCOPED_TRACE(check == RunOptions::Check::kFirst ? "after the check" : "without the check");
-    conversion::ConversionRun run(module_, ui_, observer_, {check}, &sink_);
-    if (check == RunOptions::Check::kNone) {
-      run.RequestStop();  // as a signal that came while connecting
-    } else {
-      observer_.on_check_finished = [&run] { run.RequestStop(); };
+  // The check looks for a stop every 1000 rows.
+  CreateDatabases(ProductRows(1000), {kOldProduct});
+  using Check = RunOptions::Check;
+  const struct {
+    const char* name;
+    Check check;
+    std::function<void(conversion::ConversionRun&)> arm;  // when the stop is requested
+    const char* phase;                                    // where the failure says it stopped
+    bool target_changed;
+  } cases[] = {
+      {"while connecting, without the check", Check::kNone,
+       [](conversion::ConversionRun& run) { run.RequestStop(); }, "", false},
+      {"during the check", Check::kFirst,
+       [this](conversion::ConversionRun& run) {
+         observer_.on_check_progress = [&run] { run.RequestStop(); };
+       },
+       "products", false},
+      {"between the check and the first phase", Check::kFirst,
+       [this](conversion::ConversionRun& run) {
+         observer_.on_check_finished = [&run] { run.RequestStop(); };
+       },
+       "", false},
+      {"before the first phase empties its table", Check::kFirst,
+       [this](conversion::ConversionRun& run) {
+         observer_.on_phase_started = [&run](const conversion::PhaseInfo&) { run.RequestStop(); };
+       },
+       "products", false},
+      {"before the second phase empties its table", Check::kFirst,
+       [this](conversion::ConversionRun& run) {
+         observer_.on_phase_started = [&run](const conversion::PhaseInfo& phase) {
+           if (phase.name == "customers") run.RequestStop();
+         };
+       },
+       "customers", true},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    observer_ = RecordingObserver();
+    conversion::ConversionRun run(module_, ui_, observer_, {test.check}, &sink_);
+    test.arm(run);
+    std::optional<bool> changed;
+    try {
+      run.Execute();
+    } catch (const conversion::RunStopped& stopped) {
+      changed = stopped.TargetChanged();
     }
-    EXPECT_THROW(run.Execute(), conversion::RunStopped);
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(*changed, test.target_changed);
     EXPECT_TRUE(observer_.failure.stopped);
-    EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
-    observer_.on_check_finished = nullptr;
+    EXPECT_EQ(observer_.failure.nothing_changed, !test.target_changed);
+    EXPECT_EQ(observer_.failure.phase, test.phase);
+    if (!test.target_changed) {
+      EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+    }
   }
+  EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD"), Rows{{u"1000"}});
 }
 
 }  // namespace
