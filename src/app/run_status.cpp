@@ -29,6 +29,7 @@ void RunStatus::Rows(const QString& label, long long done, long long total, Cloc
     kind_ = Kind::kRows;
     text_ = label;
     started_ = now;
+    timed_ = done != total;
   }
   done_ = done;
   total_ = total;
@@ -118,7 +119,7 @@ QString RunStatus::Text(Clock::time_point now) const {
   if (total_ >= 0) line += QLatin1Char('/') + CountText(total_);
   line += QStringLiteral(" rows");
   const double elapsed = std::chrono::duration<double>(now - started_).count();
-  if (done_ == 0 || elapsed <= 0) return line;
+  if (!timed_ || done_ == 0 || elapsed <= 0) return line;
   const double rate = static_cast<double>(done_) / elapsed;
   line += QStringLiteral(" · %1 rows/s").arg(CountText(std::llround(rate)));
   if (total_ >= done_) {

@@ -20,7 +20,8 @@ class RunStatus {
   // A step whose length is not counted, shown as it is ("emptying ACADPROD…").
   void Step(const QString& text);
   // `done` of `total` (-1: not known) rows of what `label` names; the rate is counted from the
-  // first call with this label.
+  // first call with this label. A label whose first call has every row done (a phase checked
+  // meanwhile on the check's second thread, told when it is done) has no rate or time left.
   void Rows(const QString& label, long long done, long long total,
             Clock::time_point now = Clock::now());
   // The check's findings: after "pronto" the summary counts them by kind, as the report has them.
@@ -48,6 +49,7 @@ class RunStatus {
   QString text_;  // kStep and kEnded: the whole line; kRows: the label
   long long done_ = 0;
   long long total_ = -1;
+  bool timed_ = false;  // kRows: the rows were seen being done, so a rate applies
   Clock::time_point started_;
   std::vector<conversion::PhaseSummary> phases_;
   long long rows_cannot_convert_ = 0;                            // found by the check

@@ -9,7 +9,6 @@ namespace cli {
 namespace {
 
 constexpr auto kLiveInterval = std::chrono::milliseconds(100);
-constexpr double kShortestTimed = 0.01;  // seconds
 constexpr auto kPlainInterval = std::chrono::seconds(5);
 constexpr int kBarWidth = 30;
 
@@ -17,6 +16,12 @@ std::string FormatDuration(double seconds) {
   const long long whole = std::llround(std::max(seconds, 0.0));
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  return text;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
   return text;
 }
 
@@ -33,6 +38,9 @@ void ProgressReporter::CheckProgress(const std::string& phase, long long rows_ch
   if (label != phase_) {
     phase_ = label;
     phase_start_ = last_report_ = Clock::now();
+    // A phase checked meanwhile on the check's second thread is told once, done: nothing of its
+    // time was seen here.
+    timed_ = !(total >= 0 && rows_checked == total);
   }
   done_ = rows_checked;
   total_ = total;
@@ -116,6 +124,7 @@ void ProgressReporter::PhaseStarted(const conversion::PhaseInfo& phase) {
   phase_ = phase.name;
   total_ = phase.source_rows;
   done_ = 0;
+  timed_ = true;
   phase_start_ = last_report_ = Clock::now();
   Report(false);
 }
@@ -193,33 +202,36 @@ void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
 void ProgressReporter::Report(bool final_line) {
   last_report_ = Clock::now();
   const double elapsed = std::chrono::duration<double>(last_report_ - phase_start_).count();
-  // A phase checked on the check's second thread is told of all at once, when it is done: no time
-  // measured here, so no rate either.
-  const bool timed = elapsed >= kShortestTimed;
-  const double rate = timed ? static_cast<double>(done_) / elapsed : 0;
-  char rate_text[32] = "-";
-  if (timed) std::snprintf(rate_text, sizeof rate_text, "%.0f", rate);
+  // Only what is known is shown: no total while the check reads a phase, no rate before the first
+  // row, no rate or time for a phase told of all at once.
   std::string counts = std::to_string(done_);
   if (total_ >= 0) counts += "/" + std::to_string(total_);
-  std::string left = "--:--";
-  if (final_line) {
-    left = FormatDuration(elapsed) + " total";
-  } else if (total_ >= 0 && rate > 0) {
-    left = FormatDuration(static_cast<double>(total_ - done_) / rate) + " left";
+  std::vector<std::string> parts{counts + " rows"};
+  const double rate = timed_ && elapsed > 0 ? static_cast<double>(done_) / elapsed : 0;
+  if (rate > 0) {
+    char rate_text[32];
+    std::snprintf(rate_text, sizeof rate_text, "%.0f rows/s", rate);
+    parts.emplace_back(rate_text);
+  }
+  if (final_line && timed_) {
+    parts.push_back(FormatDuration(elapsed) + " total");
+  } else if (!final_line && total_ >= 0 && rate > 0) {
+    parts.push_back(FormatDuration(static_cast<double>(total_ - done_) / rate) + " left");
   }
   if (live_) {
-    std::string bar(kBarWidth, '.');
-    if (total_ > 0) {
-      const auto filled = static_cast<std::size_t>(kBarWidth * std::min(done_, total_) / total_);
+    std::string line = phase_;
+    if (line.size() < 10) line.resize(10, ' ');
+    if (total_ >= 0) {
+      std::string bar(kBarWidth, '.');
+      const long long filled =
+          total_ > 0 ? kBarWidth * std::min(done_, total_) / total_ : kBarWidth;
       std::fill_n(bar.begin(), filled, '#');
-    } else if (final_line) {
-      bar.assign(kBarWidth, '#');
+      line += " [" + bar + "]";
     }
-    std::fprintf(out_, "\r%-10s [%s] %s rows  %s rows/s  %s\033[K%s", phase_.c_str(), bar.c_str(),
-                 counts.c_str(), rate_text, left.c_str(), final_line ? "\n" : "");
+    line += " " + Join(parts, "  ");
+    std::fprintf(out_, "\r%s\033[K%s", line.c_str(), final_line ? "\n" : "");
   } else {
-    std::fprintf(out_, "%s: %s rows, %s rows/s, %s\n", phase_.c_str(), counts.c_str(), rate_text,
-                 left.c_str());
+    std::fprintf(out_, "%s: %s\n", phase_.c_str(), Join(parts, ", ").c_str());
   }
   std::fflush(out_);
 }

@@ -56,6 +56,7 @@ class ProgressReporter final : public conversion::RunObserver {
   std::string phase_;
   long long total_ = -1;
   long long done_ = 0;
+  bool timed_ = true;  // the phase's rows were seen being done here, so a rate and time apply
   Clock::time_point phase_start_;
   Clock::time_point last_report_;
 };

@@ -58,8 +58,12 @@ class RunObserver {
   // that checks its data first knows the counts from the check and makes no such pass.
   virtual bool WantsSourceRowCount() const { return false; }
 
-  // The pre-flight check has read `rows_checked` rows of `phase`'s source select, of `total` (-1
-  // while not known). Called now and then, not for every row.
+  // The pre-flight check has read `rows_checked` rows of `phase`'s source select, of `total`: -1
+  // while it reads, since the check learns a phase's count by reading it; the last call for a
+  // phase has its count. Called now and then, not for every row. A phase checked on the run's
+  // thread is told from its first call on (0 rows, total -1); a phase checked meanwhile on the
+  // check's second thread is told once, when it is done: its first call has rows_checked ==
+  // total, and the time until then says nothing of how fast it went.
   virtual void CheckProgress(const std::string& /*phase*/, long long /*rows_checked*/,
                              long long /*total*/) {}
   // What a run does when the check found rows that would fail.

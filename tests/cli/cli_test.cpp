@@ -132,26 +132,33 @@ TEST_F(CliTest, FailureNamesThePhaseTheRowByKeyAndColumnAndTheError) {
   target_->Execute(
       {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(5)"});
   const std::string report = std::filesystem::path(config_).parent_path() / "chosen.csv";
+  constexpr const char* kRunFailed =
+      "the run failed in phase products at source row 1 (ID_PRODUTO=1), column NOME: Trying to "
+      "store a string of length 9 into a field that can only contain 5";
   const struct {
     const char* name;
     std::vector<std::string> options;
-    const char* listed;  // how stderr names the first failing row
-    bool changed;        // without the check ([Run] Check=0): ACADPROD emptied before the failure
+    const char* settings;  // added to the settings file
+    const char* listed;    // how stderr names the first failing row
+    bool changed;          // without the check: ACADPROD emptied before the failure
   } cases[] = {
-      {"the check", {"--report", report},
+      {"the check",
+       {"--report", report},
+       "",
        "  products, source row 1 (ID_PRODUTO=1), column NOME, value 'PRODUTO 1': Trying to store a "
        "string of length 9 into a field that can only contain 5\n",
        false},
-      {"only the check", {"--check", "--report", report},
-       "  products, source row 1 (ID_PRODUTO=1), column NOME", false},
-      {"no check by the settings", {},
-       "the run failed in phase products at source row 1 (ID_PRODUTO=1), column NOME: Trying to "
-       "store a string of length 9 into a field that can only contain 5",
-       true},
+      {"only the check",
+       {"--check", "--report", report},
+       "",
+       "  products, source row 1 (ID_PRODUTO=1), column NOME",
+       false},
+      {"no check by the option", {"--no-check"}, "", kRunFailed, true},
+      {"no check by the settings", {}, "[Run]\nCheck=0\n", kRunFailed, true},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    if (test.changed) std::ofstream(config_, std::ios::app) << "[Run]\nCheck=0\n";
+    WriteSettings(test.settings);
     target_->Execute(
         {u"delete from ACADPROD", u"insert into ACADPROD (CODIGO, NOME) values (99, 'VELHO')"});
     std::vector<std::string> arguments = Databases();
@@ -162,7 +169,12 @@ TEST_F(CliTest, FailureNamesThePhaseTheRowByKeyAndColumnAndTheError) {
     EXPECT_EQ(result.out.find("pronto"), std::string::npos);
     EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD where CODIGO = 99"),
               (RowList{{test.changed ? u"0" : u"1"}}));
-    if (test.changed) continue;
+    if (test.changed) {
+      // No check ran, and without one no report is written unless asked for.
+      EXPECT_EQ(result.err.find("checking "), std::string::npos) << result.err;
+      EXPECT_EQ(result.err.find("findings report"), std::string::npos) << result.err;
+      continue;
+    }
     EXPECT_NE(result.err.find("3 rows would fail"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("findings report: " + report), std::string::npos) << result.err;
     EXPECT_NE(ReadFile(report).find("would fail,products,3,ID_PRODUTO=3,NOME,PRODUTO 3,"),
@@ -171,22 +183,116 @@ TEST_F(CliTest, FailureNamesThePhaseTheRowByKeyAndColumnAndTheError) {
   }
 }
 
+// The --check summary's numbers for `phase`, by the header's column names ("rows", "text cut").
+std::map<std::string, long long> CheckSummaryOf(const std::string& out, const std::string& phase) {
+  std::istringstream lines(out);
+  std::vector<std::string> names;
+  std::map<std::string, long long> numbers;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("phase ")) {
+      const std::regex separator(" {2,}");
+      names.assign(std::sregex_token_iterator(line.begin(), line.end(), separator, -1), {});
+    } else if (!names.empty() && line.starts_with(phase + " ")) {
+      std::istringstream values(line.substr(phase.size()));
+      for (std::size_t column = 1; column < names.size(); ++column) {
+        values >> numbers[names[column]];
+      }
+    }
+  }
+  return numbers;
+}
+
+// On the small fixture: a text cut by a rule (product 2), a second price row (product 1), a city
+// code without a CIDADE row (customer 1). The progress says what it knows: no total while the
+// first phase is read, and no rate or time for the phases checked meanwhile on a second thread.
 TEST_F(CliTest, CheckOnlyChangesNothingAndEndsWithTheSummaryPerPhase) {
-  source_->Execute({u"update PRODUTOS_DESCRICOES set DESCRICAO = "
-                    u"'Feijao Carioca Tipo 1 Pacote de 1 kg' where ID_PRODUTO = 2"});
+  source_->Execute({
+      u"update PRODUTOS_DESCRICOES set DESCRICAO = 'Feijao Carioca Tipo 1 Pacote de 1 kg' "
+      u"where ID_PRODUTO = 2",
+      u"insert into PRODUTOS_PRECOS (ID_PRODUTO, PRECO_VENDA) values (1, 4)",
+      u"insert into MUNICIPIOS values (1, 'Lugar Nenhum', 'SP', '9999999')",
+      u"insert into BAIRROS values (1, 'Centro', 1)",
+      u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, 'Ana')",
+      u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (1, 1, 1)",
+  });
   std::vector<std::string> arguments = Databases();
   arguments.push_back("--check");
   const ProcessResult result = Cli(arguments);
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.out.find("pronto"), std::string::npos);
-  const std::size_t header = result.out.find("rows  would fail  skipped  text cut");
-  ASSERT_NE(header, std::string::npos) << result.out;
-  const std::size_t products = result.out.find("products             3           0", header);
-  EXPECT_NE(products, std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("suppliers"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("rows  would fail  skipped  text cut"), std::string::npos)
+      << result.out;
+  const char* const kinds[] = {"rows", "would fail", "text cut", "city not found", "key repeated"};
+  const struct {
+    const char* phase;
+    long long counts[std::size(kinds)];
+  } phases[] = {{"products", {4, 0, 1, 0, 1}},
+                {"customers", {1, 0, 0, 1, 0}},
+                {"suppliers", {0, 0, 0, 0, 0}}};
+  for (const auto& phase : phases) {
+    SCOPED_TRACE(phase.phase);
+    const std::map<std::string, long long> summary = CheckSummaryOf(result.out, phase.phase);
+    for (std::size_t kind = 0; kind < std::size(kinds); ++kind) {
+      ASSERT_TRUE(summary.contains(kinds[kind])) << kinds[kind] << "\n" << result.out;
+      EXPECT_EQ(summary.at(kinds[kind]), phase.counts[kind]) << kinds[kind] << "\n" << result.out;
+    }
+  }
+
+  EXPECT_NE(result.err.find("\nchecking products: 0 rows\n"), std::string::npos) << result.err;
+  EXPECT_TRUE(std::regex_search(
+      result.err, std::regex("\nchecking products: 4/4 rows(, [0-9]+ rows/s)?, [0-9]+:[0-9]{2} "
+                             "total\n")))
+      << result.err;
+  EXPECT_NE(result.err.find("\nchecking customers: 1/1 rows\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\nchecking suppliers: 0/0 rows\n"), std::string::npos) << result.err;
+
   EXPECT_NE(result.err.find("findings report: " + DataHome() + "/norva2kesto/reports/"),
             std::string::npos)
       << result.err;
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+}
+
+// stderr lists the first 20 failing rows, then how many more the report holds; a control
+// character of the data is shown escaped, never sent to the terminal.
+TEST_F(CliTest, ListsTheFirstTwentyFailingRowsWithControlCharactersEscaped) {
+  source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+  source_->Execute(ProductRows(23));
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set DESCRICAO = 'PRODUTO' || ascii_char(27) || "
+       u"'[31m 1' where ID_PRODUTO = 1"});
+  target_->Execute(
+      {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(5)"});
+  const std::string report = std::filesystem::path(config_).parent_path() / "listed.csv";
+  std::vector<std::string> arguments = Databases();
+  arguments.insert(arguments.end(), {"--report", report});
+  const ProcessResult result = Cli(arguments);
+  EXPECT_EQ(result.exit_status, 1) << result.err;
+  EXPECT_NE(result.err.find("norva2kesto-cli: 23 rows would fail:\n"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("  products, source row 1 (ID_PRODUTO=1), column NOME, value "
+                            "'PRODUTO\\x1b[31m 1': Trying to store a string of length 14"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+  std::vector<std::string> listed;
+  std::istringstream lines(result.err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  products, source row ")) listed.push_back(line);
+  }
+  ASSERT_EQ(listed.size(), 20u) << result.err;
+  EXPECT_TRUE(listed.back().starts_with("  products, source row 20 (ID_PRODUTO=20)"))
+      << listed.back();
+  EXPECT_NE(result.err.find(listed.back() +
+                            "\n  ... and 3 more rows, all of them in the findings report\n"),
+            std::string::npos)
+      << result.err;
+  const std::string written = ReadFile(report);
+  long long in_report = 0;
+  for (std::size_t at = written.find("would fail,products,"); at != std::string::npos;
+       at = written.find("would fail,products,", at + 1)) {
+    ++in_report;
+  }
+  EXPECT_EQ(in_report, 23) << written;
   EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
 }
 

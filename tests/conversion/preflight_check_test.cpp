@@ -375,5 +375,18 @@ TEST_F(PreflightCheckTest, StopBeforeTheFirstChangeChangesNothing) {
   EXPECT_EQ(target_->Rows(u"select count(*) from ACADPROD"), Rows{{u"1000"}});
 }
 
+// The displays' contract: the first phase's progress from 0 rows without a total on, the phases
+// checked meanwhile on the second thread told once, done.
+TEST_F(PreflightCheckTest, PhasesCheckedMeanwhileAreToldOnceWhenDone) {
+  std::vector<std::u16string> source = ProductRows(2);
+  source.push_back(u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, 'Ana')");
+  CreateDatabases(source);
+  EXPECT_EQ(Run({RunOptions::Check::kOnly}), "");
+  EXPECT_EQ(
+      observer_.check_progress,
+      (std::vector<CheckProgressCall>{
+          {"products", 0, -1}, {"products", 2, 2}, {"customers", 1, 1}, {"suppliers", 0, 0}}));
+}
+
 }  // namespace
 }  // namespace testsupport
