@@ -9,8 +9,8 @@
 #include "db/database.h"
 #include "db/error.h"
 #include "db/fb/message.h"
+#include "db/fb/packed_inserts.h"
 #include "db/fb/statement.h"
-#include "db/packed_inserts.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -85,7 +85,7 @@ struct Table::Impl {
   fb::Metadata update_layout;
   unsigned key_offset = 0;  // of the key in the DELETE's message
   unsigned returned_offset = 0;
-  std::unique_ptr<PackedInserts> packed;  // kPacked mode only
+  std::unique_ptr<fb::PackedInserts> packed;  // kPacked mode only
   long long inserts_posted = 0;
   fb::Cursor cursor;
   bool cursor_at_end = true;
@@ -259,7 +259,7 @@ void Table::PrepareInsert(InsertMode mode) {
     m.insert = PrepareStatement(insert);
   }
   if (mode == InsertMode::kPacked && !m.writable_sql.empty()) {
-    m.packed = std::make_unique<PackedInserts>(
+    m.packed = std::make_unique<fb::PackedInserts>(
         m.table_sql, m.writable_sql, m.insert, m.insert_layout,
         [this](std::string_view sql) { return PrepareStatement(sql); });
   }
@@ -425,7 +425,7 @@ void Table::Post() {
     if (field.OversizeLength() > 0) {
       throw FieldValueError(
           "Trying to store a string of length " + std::to_string(field.OversizeLength()) +
-          " into a field that can only contain " + std::to_string(field.Def().length),
+              " into a field that can only contain " + std::to_string(field.Def().length),
           field.FieldName());
     }
     if (field.Required() && field.IsNull()) {

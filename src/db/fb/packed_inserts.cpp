@@ -1,4 +1,4 @@
-#include "db/packed_inserts.h"
+#include "db/fb/packed_inserts.h"
 
 #include <firebird/Interface.h>
 
@@ -8,7 +8,7 @@
 
 #include "db/error.h"
 
-namespace db {
+namespace db::fb {
 namespace {
 
 // Firebird 3 takes at most 64 KB of statement text and 64 KB of message.
@@ -23,7 +23,7 @@ unsigned ValueBytes(const FieldDef& item) {
 }  // namespace
 
 PackedInserts::PackedInserts(std::string table_sql, std::vector<std::string> columns_sql,
-                             fb::Statement& insert, const fb::Metadata& row_layout, Prepare prepare)
+                             Statement& insert, const Metadata& row_layout, Prepare prepare)
     : table_sql_(std::move(table_sql)),
       columns_sql_(std::move(columns_sql)),
       insert_(&insert),
@@ -91,13 +91,13 @@ bool PackedInserts::Add(const unsigned char* row) {
   return ++held_ == capacity_;
 }
 
-void PackedInserts::Send(fb::Transaction& transaction, long long first_number) {
+void PackedInserts::Send(Transaction& transaction, long long first_number) {
   if (held_ == 0) return;
   if (held_ > 1 && SentAsBlock(transaction, first_number)) return;
   Replay(transaction, first_number);
 }
 
-bool PackedInserts::SentAsBlock(fb::Transaction& transaction, long long first_number) {
+bool PackedInserts::SentAsBlock(Transaction& transaction, long long first_number) {
   Block* prepared = nullptr;
   try {
     prepared = &BlockOf(held_);
@@ -127,7 +127,7 @@ bool PackedInserts::SentAsBlock(fb::Transaction& transaction, long long first_nu
   return true;
 }
 
-void PackedInserts::Replay(fb::Transaction& transaction, long long first_number) {
+void PackedInserts::Replay(Transaction& transaction, long long first_number) {
   const unsigned rows = std::exchange(held_, 0);
   for (unsigned row = 0; row < rows; ++row) {
     try {
@@ -138,4 +138,4 @@ void PackedInserts::Replay(fb::Transaction& transaction, long long first_number)
   }
 }
 
-}  // namespace db
+}  // namespace db::fb

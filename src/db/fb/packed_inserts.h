@@ -1,4 +1,4 @@
-// Rows for one table held back and sent several per round trip. Internal to Table.
+// Rows for one table held back and sent several per round trip: db::Table's packed insert mode.
 #pragma once
 
 #include <functional>
@@ -10,7 +10,7 @@
 #include "db/fb/message.h"
 #include "db/fb/statement.h"
 
-namespace db {
+namespace db::fb {
 
 // Holds copies of rows and sends them in one statement: an EXECUTE BLOCK whose input parameters
 // are the rows' values, typed as their columns, with one INSERT per row inside, in the order the
@@ -24,15 +24,15 @@ class PackedInserts {
  public:
   static constexpr unsigned kMaxRows = 128;
 
-  using Prepare = std::function<fb::Statement(std::string_view sql)>;
+  using Prepare = std::function<Statement(std::string_view sql)>;
 
   // `table_sql` and `columns_sql` are the table and its writable columns as statements write them;
   // `insert` is the table's single-row INSERT of those columns, whose parameters `row_layout`
   // describes; row buffers are laid out as `row_layout` (a prefix of a longer buffer is fine).
   // `prepare` prepares a statement in the table's connection. `insert` and `row_layout` must
   // outlive this object.
-  PackedInserts(std::string table_sql, std::vector<std::string> columns_sql, fb::Statement& insert,
-                const fb::Metadata& row_layout, Prepare prepare);
+  PackedInserts(std::string table_sql, std::vector<std::string> columns_sql, Statement& insert,
+                const Metadata& row_layout, Prepare prepare);
 
   // Rows per full block (1 when not even two rows fit: each is then sent alone).
   unsigned Capacity() const { return capacity_; }
@@ -41,13 +41,13 @@ class PackedInserts {
   bool Add(const unsigned char* row);
   // Sends the held rows and holds none afterwards, whatever happens. A refusal is thrown as
   // RefusedRowError numbered `first_number` + the refused row's place among the held rows.
-  void Send(fb::Transaction& transaction, long long first_number);
+  void Send(Transaction& transaction, long long first_number);
   void Drop() { held_ = 0; }
 
  private:
   struct Block {
-    fb::Statement statement;
-    fb::Metadata layout;
+    Statement statement;
+    Metadata layout;
     std::vector<FieldDef> items;
     std::vector<unsigned char> message;
   };
@@ -58,17 +58,17 @@ class PackedInserts {
   std::string BlockSql(unsigned rows) const;
   Block& BlockOf(unsigned rows);
   // False when the server refused the block: nothing of it is written, the rows are still held.
-  bool SentAsBlock(fb::Transaction& transaction, long long first_number);
+  bool SentAsBlock(Transaction& transaction, long long first_number);
   // Sends the held rows one at a time, as far as the server takes them.
-  void Replay(fb::Transaction& transaction, long long first_number);
+  void Replay(Transaction& transaction, long long first_number);
   const unsigned char* HeldRow(unsigned index) const {
     return held_rows_.data() + std::size_t{index} * row_length_;
   }
 
   std::string table_sql_;
   std::vector<std::string> columns_sql_;
-  fb::Statement* insert_;
-  const fb::Metadata* row_layout_;
+  Statement* insert_;
+  const Metadata* row_layout_;
   std::vector<FieldDef> row_items_;
   unsigned row_length_;
   Prepare prepare_;
@@ -78,4 +78,4 @@ class PackedInserts {
   std::map<unsigned, Block> blocks_;  // by rows: full blocks, and the sizes of partial ones sent
 };
 
-}  // namespace db
+}  // namespace db::fb
