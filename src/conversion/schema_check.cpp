@@ -49,9 +49,12 @@ void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& 
   }
   // The run's INSERT names every writable column, so a column it never assigns goes as NULL,
   // and a default does not apply: a NOT NULL column, with a default or without, refuses the row.
+  // A trigger that fires before the insert may give a column with a default its value: the
+  // server decides then. Without a default the table's Post refuses the NULL before any trigger.
+  const bool trigger_may_fill = table.TriggerFillsOnInsert();
   for (int index = 0; index < table.FieldCount(); ++index) {
     const db::Field& field = table.Fields(index);
-    if (!field.NotNull()) continue;
+    if (!field.NotNull() || (trigger_may_fill && !field.Required())) continue;
     const bool assigned = std::any_of(written.begin(), written.end(), [&](const std::string& name) {
       return table.FindField(name) == &field;
     });

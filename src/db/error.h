@@ -24,7 +24,8 @@ class DatasetError : public Error {
 };
 
 // A value a table's Post refuses before anything is sent: a required field left NULL, a text
-// longer than its column. Names the field, so a caller can say which column of the row it was.
+// longer than its column, and in a check-only post a NULL the server's NOT NULL check would
+// refuse. Names the field, so a caller can say which column of the row it was.
 class FieldValueError : public DatasetError {
  public:
   FieldValueError(const std::string& message, std::string field_name)

@@ -25,6 +25,18 @@ void OpenOnTableName(Query& query, std::initializer_list<const char16_t*> lines,
   query.Open();
 }
 
+// Whether a row trigger of this RDB$TRIGGER_TYPE fires before an insert. A DML trigger's type is
+// 1 (before) or 2 (after), plus up to three two-bit action slots (1 insert, 2 update, 3 delete)
+// at bits 1, 3 and 5 counted from the type plus one; database and DDL triggers start at 8192.
+bool FiresBeforeInsert(long long type) {
+  if (type <= 0 || type >= 8192 || type % 2 == 0) return false;
+  const long long slots = type + 1;
+  for (int shift = 1; shift <= 5; shift += 2) {
+    if (((slots >> shift) & 3) == 1) return true;
+  }
+  return false;
+}
+
 std::string Join(const std::vector<std::string>& items, const char* separator) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -66,6 +78,7 @@ struct Table::Impl {
   const FieldDef& KeyDef() const { return row_defs[writable_count]; }
 
   std::vector<std::string> primary_key;   // its columns' names as stored, in key order
+  bool trigger_fills_on_insert = false;   // an active trigger fires before each insert
   std::string table_sql;                  // the table's name as the statements write it
   std::vector<std::string> writable_sql;  // the writable columns, as the statements write them
   std::vector<std::string> column_sql;    // each field's column as the statements write it
@@ -163,6 +176,23 @@ std::vector<std::string> Table::ReadPrimaryKey() {
   return key;
 }
 
+bool Table::ReadTriggerFillsOnInsert() {
+  Query query(name_, Db(), Tx());
+  // CHECK constraints are system triggers too; they cannot give a column a value.
+  OpenOnTableName(query,
+                  {
+                      u"SELECT RDB$TRIGGER_TYPE FROM RDB$TRIGGERS",
+                      u"WHERE RDB$RELATION_NAME = :TABLE_NAME",
+                      u"  AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0",
+                      u"  AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+                  },
+                  table_name_);
+  for (; !query.Eof(); query.Next()) {
+    if (FiresBeforeInsert(query.Fields(0).AsInteger())) return true;
+  }
+  return false;
+}
+
 void Table::Open() {
   if (active_) return;
   if (table_name_.empty()) throw DatasetError(name_ + ": no table name is set");
@@ -173,6 +203,7 @@ void Table::Open() {
   }
   try {
     impl_->primary_key = ReadPrimaryKey();
+    impl_->trigger_fills_on_insert = ReadTriggerFillsOnInsert();
     PrepareStatements(columns, impl_->primary_key);
     active_ = true;
     state_ = State::kBrowse;
@@ -435,9 +466,10 @@ void Table::Post() {
   }
   if (state_ == State::kInsert && insert_mode_ == InsertMode::kCheckOnly) {
     // The server's own check of the row, which a write meets after the checks above: no DEFAULT
-    // fills a NULL, since every writable column is sent.
+    // fills a NULL, since every writable column is sent. A trigger that fires before the insert
+    // may give the column its value; only the server can tell then.
     for (const Field& field : fields_) {
-      if (field.NotNull() && field.IsNull()) {
+      if (!impl_->trigger_fills_on_insert && field.NotNull() && field.IsNull()) {
         throw FieldValueError("validation error for column \"" + table_name_ + "\".\"" +
                                   field.FieldName() + "\", value \"*** null ***\"",
                               field.FieldName());
@@ -495,6 +527,10 @@ void Table::Delete() {
 
 const std::vector<std::string>& Table::PrimaryKeyColumns() const {
   return impl_->primary_key;
+}
+
+bool Table::TriggerFillsOnInsert() const {
+  return impl_->trigger_fills_on_insert;
 }
 
 unsigned Table::HeldRows() const {

@@ -85,8 +85,8 @@ class Table : public Dataset {
   // FieldValueError "Trying to store a string of length %d into a field that can only contain %d"
   // (the field named by FieldName()). In kCheckOnly mode a NOT NULL field with a default still
   // NULL then fails with FieldValueError in the words the server refuses such a row with
-  // ("validation error for column "T"."C", value "*** null ***""), and otherwise nothing more
-  // happens: the row is gone.
+  // ("validation error for column "T"."C", value "*** null ***""), unless TriggerFillsOnInsert(),
+  // and otherwise nothing more happens: the row is gone.
   // In kPacked mode the row is held, and the Post that fills a block sends the block: its
   // failure is a RefusedRowError, which may name an earlier row.
   // Edit: one UPDATE of every writable column of the current row, by its row key.
@@ -110,6 +110,10 @@ class Table : public Dataset {
   // The columns of the table's primary key, as stored, in key order; empty without one. Only while
   // open.
   const std::vector<std::string>& PrimaryKeyColumns() const;
+  // Whether an active trigger of the table fires before each insert, and so may give a NOT NULL
+  // column the value a row leaves NULL (the server's NOT NULL check comes after such triggers).
+  // Only while open.
+  bool TriggerFillsOnInsert() const;
   // Rows inserted since the table was opened, the held ones included.
   long long InsertsPosted() const;
   // How many rows one statement sends in kPacked mode: as many as fit in Firebird 3's limits of
@@ -137,6 +141,7 @@ class Table : public Dataset {
   struct Column;
   std::vector<Column> ReadColumns();
   std::vector<std::string> ReadPrimaryKey();
+  bool ReadTriggerFillsOnInsert();
   std::string Quote(const std::string& identifier) const;
   void PrepareStatements(const std::vector<Column>& columns, const std::vector<std::string>& key);
   void PrepareInsert(InsertMode mode);

@@ -72,6 +72,17 @@ TEST_F(PreflightCheckTest, SchemaMismatchChangesNothingAndNamesTableAndColumn) {
   }
 }
 
+// A trigger that fires before each insert may fill what the rows leave NULL: the server decides.
+TEST_F(PreflightCheckTest, ANotNullColumnThatATriggerMayFillIsLeftToTheServer) {
+  CreateDatabases(ProductRows(3),
+                  {u"alter table ACADPROD add PADRAO varchar(10) default 'X' not null",
+                   u"create trigger ACADPROD_PADRAO for ACADPROD active before insert as begin "
+                   u"new.PADRAO = coalesce(new.PADRAO, 'T'); end"});
+  EXPECT_EQ(Run(), "");
+  EXPECT_EQ(target_->Rows(u"select PADRAO, count(*) from ACADPROD group by PADRAO"),
+            (Rows{{u"T", u"3"}}));
+}
+
 TEST_F(PreflightCheckTest, ColumnsAreFoundRegardlessOfLetterCase) {
   std::vector<std::u16string> source = ProductRows(2);
   source.push_back(u"update PRODUTOS set CODIGO_NCM = '1006.30.21'");

@@ -184,6 +184,58 @@ TEST_F(ProductTableTest, CheckOnlyPostRefusesWhatAWriteRefusesInTheSameWords) {
   }
 }
 
+// A trigger that fires before an insert may give a NOT NULL column the value a row leaves NULL
+// (the server checks NOT NULL after it): a check-only post then leaves that to the server, as a
+// write does; a column without a default is refused before any trigger, by the post itself.
+TEST(TriggerTableTest, ATriggerThatFiresBeforeAnInsertLeavesNotNullToTheServer) {
+  const char16_t* const kFill = u"AS BEGIN IF (NEW.QTY_NN IS NULL) THEN NEW.QTY_NN = 3; END";
+  const struct {
+    const char* name;
+    std::u16string trigger;  // after "CREATE TRIGGER T_P FOR P "; empty: none
+    bool fills;
+  } cases[] = {
+      {"none", u"", false},
+      {"before insert", std::u16string(u"ACTIVE BEFORE INSERT ") + kFill, true},
+      {"before insert or update", std::u16string(u"ACTIVE BEFORE INSERT OR UPDATE ") + kFill, true},
+      {"before update or delete or insert",
+       std::u16string(u"ACTIVE BEFORE UPDATE OR DELETE OR INSERT ") + kFill, true},
+      {"before update", std::u16string(u"ACTIVE BEFORE UPDATE ") + kFill, false},
+      {"after insert", u"ACTIVE AFTER INSERT AS BEGIN END", false},
+      {"inactive", std::u16string(u"INACTIVE BEFORE INSERT ") + kFill, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::u16string> schema = {
+        u"CREATE TABLE P (ID INTEGER NOT NULL, QTY_NN INTEGER DEFAULT 7 NOT NULL CHECK (QTY_NN > "
+        u"0))"};
+    if (!c.trigger.empty()) schema.push_back(u"CREATE TRIGGER T_P FOR P " + c.trigger);
+    const ScratchDatabase scratch(3, schema);
+    Connection connection(scratch.Path(), 3);
+    Table table("TblKesto", connection.database, connection.transaction);
+    table.SetTableName("P");
+    table.Open();
+    EXPECT_EQ(table.TriggerFillsOnInsert(), c.fills);
+    for (const Table::InsertMode mode :
+         {Table::InsertMode::kCheckOnly, Table::InsertMode::kRowAtATime}) {
+      table.SetInsertMode(mode);
+      table.Append();
+      table.FieldByName("ID").SetAsInteger(1);
+      const std::string error = ErrorOf([&] { table.Post(); });
+      table.Cancel();
+      EXPECT_EQ(error.empty(), c.fills) << error;
+      if (!c.fills) {
+        EXPECT_NE(error.find("validation error for column"), std::string::npos) << error;
+      }
+    }
+    // Without a default the post refuses the NULL itself, trigger or not.
+    table.Append();
+    table.FieldByName("QTY_NN").SetAsInteger(1);
+    EXPECT_NE(ErrorOf([&] { table.Post(); }).find("Field 'ID' must have a value"),
+              std::string::npos);
+    table.Cancel();
+  }
+}
+
 // A post refused for a too long text, then cancelled, leaves nothing behind for the next post.
 TEST_F(ProductTableTest, ACancelledRowForgetsItsTooLongText) {
   AppendValid(1);
