@@ -156,12 +156,20 @@ void TForm1::BitBtn1Click() {
   // After whatever the grids still have on the data thread.
   data_.Post([this, settings, run = run_.get(), report] {
     std::exception_ptr error;
+    bool applied = false;
     try {
       module_.Apply(settings);
+      applied = true;
       run->Execute();
     } catch (...) {
       error = std::current_exception();
       crash::HandOverThrowStack(error);  // the report shows where the run failed
+      // The run tells its own failures; one before it started, the status line learns here.
+      if (!applied) {
+        conversion::RunFailure failure;
+        failure.nothing_changed = true;
+        feed_.RunFailed(failure);
+      }
     }
     try {
       if (report) report->Close();

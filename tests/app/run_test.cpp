@@ -439,6 +439,8 @@ TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunFailsBeforeItsEnd) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(form->Running());
   EXPECT_TRUE(form->BitBtn1->isEnabled());
+  // The status line does not stay at "connecting…" (told before the run's end reached the window).
+  EXPECT_EQ(form->LblStatus->Text(), "the run failed before its first phase");
 }
 
 TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDown) {
