@@ -2,29 +2,19 @@
 // fields set by family, posted back by its row key) and set-based (one UPDATE with COALESCE). Each
 // iteration rolls back, so every run starts from the same NULLs.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <string>
+#include <vector>
 
-#include "db/database.h"
-#include "db/table.h"
-#include "db/transaction.h"
 #include "demo/row_writer.h"
-#include "demo/schema_setup.h"
-#include "demo/schemas.h"
+#include "scratch_target.h"
 
 namespace {
 
 constexpr int kRows = 20000;
 
-struct Target {
-  Target() {
-    folder =
-        std::filesystem::temp_directory_path() / ("n2k-defaulting-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    demo::CreateWithSchema(database, transaction, (folder / "kesto.kst").string(), 3,
-                           demo::KestoSchema());
+// The target with kRows products whose every other column is NULL, committed.
+struct FilledTarget : ScratchTarget {
+  FilledTarget() : ScratchTarget("n2k-defaulting") {
     demo::RowWriter products(database, transaction, "ACADPROD", {{"CODIGO"}});
     for (int code = 1; code <= kRows; ++code) {
       products.Integer("CODIGO", code);
@@ -32,22 +22,11 @@ struct Target {
     }
     products.Finish();
     transaction.Commit();
-    table.SetTableName("ACADPROD");
   }
-  ~Target() {
-    table.Close();
-    database.Close();
-    std::filesystem::remove_all(folder);
-  }
-
-  std::filesystem::path folder;
-  db::Database database{"ADCKesto"};
-  db::Transaction transaction{"IBTransaction2", database};
-  db::Table table{"TblKesto", database, transaction};
 };
 
-Target& SharedTarget() {
-  static Target target;
+FilledTarget& SharedTarget() {
+  static FilledTarget target;
   return target;
 }
 
@@ -68,7 +47,7 @@ void SetNeutral(db::Field& field) {
 }
 
 void BM_RowByRow(benchmark::State& state) {
-  Target& target = SharedTarget();
+  FilledTarget& target = SharedTarget();
   for (auto _ : state) {
     target.table.Open();
     for (target.table.First(); !target.table.Eof(); target.table.Next()) {
@@ -88,7 +67,7 @@ void BM_RowByRow(benchmark::State& state) {
 }
 
 void BM_SetBased(benchmark::State& state) {
-  Target& target = SharedTarget();
+  FilledTarget& target = SharedTarget();
   for (auto _ : state) {
     target.table.Open();
     std::vector<db::NullFill> fills;

@@ -7,48 +7,22 @@
 //   build/bench/insert-modes-bench
 //   valgrind --tool=callgrind build/bench/insert-modes-bench --benchmark_filter=packed
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conversion/phase.h"
 #include "conversion/product_phase.h"
-#include "db/database.h"
 #include "db/query.h"
-#include "db/table.h"
-#include "db/transaction.h"
-#include "demo/schema_setup.h"
-#include "demo/schemas.h"
+#include "scratch_target.h"
 
 namespace {
 
 constexpr int kRows = 20000;
 
-struct Target {
-  Target() {
-    folder = std::filesystem::temp_directory_path() / ("n2k-inserts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    demo::CreateWithSchema(database, transaction, (folder / "kesto.kst").string(), 3,
-                           demo::KestoSchema());
-    table.SetTableName("ACADPROD");
-  }
-  ~Target() {
-    table.Close();
-    database.Close();
-    std::filesystem::remove_all(folder);
-  }
-
-  std::filesystem::path folder;
-  db::Database database{"ADCKesto"};
-  db::Transaction transaction{"IBTransaction2", database};
-  db::Table table{"TblKesto", database, transaction};
-};
-
-Target& SharedTarget() {
-  static Target target;
+ScratchTarget& SharedTarget() {
+  static ScratchTarget target("n2k-inserts");
   return target;
 }
 
@@ -70,7 +44,7 @@ void SetSample(db::Field& field, int row) {
 }
 
 void BM_Append(benchmark::State& state, db::Table::InsertMode mode) {
-  Target& target = SharedTarget();
+  ScratchTarget& target = SharedTarget();
   db::Table& table = target.table;
   for (auto _ : state) {
     table.SetInsertMode(mode);
