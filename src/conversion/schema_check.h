@@ -23,7 +23,8 @@ class SchemaError : public db::Error {
 // phase: every source column the mapping reads (branch tests and source key included) is a column
 // of its select; every target column it writes is a column of its table (found regardless of
 // letter case, as the run finds it); every column of the table that is NOT NULL, with a default or
-// without, is one the mapping assigns (the run sends every column, so no default applies). The
+// without, is one the mapping assigns (the run sends every column, so no default applies), save a
+// column with a default in a table whose trigger may fill it before the insert. The
 // selects are prepared, not executed; nothing is written. Throws SchemaError for the first
 // mismatch, server errors as they come (a select the source refuses).
 void CheckSchema(DataModule& module, const std::vector<const Phase*>& phases);

@@ -27,6 +27,18 @@ class PreflightCheckTest : public ConversionTest {
  protected:
   Rows OldProductsLeft() { return target_->Rows(u"select CODIGO, NOME from ACADPROD"); }
 
+  // The run `error` ended with: the check found one failing row and nothing changed. That row.
+  const conversion::Finding& TheOneFailingRow(const std::string& error) {
+    EXPECT_NE(error.find("1 row would fail; nothing was changed"), std::string::npos) << error;
+    EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
+    if (!observer_.check || observer_.check->failing.size() != 1) {
+      ADD_FAILURE() << "not one failing row";
+      static const conversion::Finding none;
+      return none;
+    }
+    return observer_.check->failing[0];
+  }
+
   std::vector<conversion::Finding> Findings(FindingKind kind) const {
     std::vector<conversion::Finding> found;
     std::copy_if(sink_.findings.begin(), sink_.findings.end(), std::back_inserter(found),
@@ -101,12 +113,7 @@ TEST_F(PreflightCheckTest, TooLongTextAtRow301ChangesNothingAndNamesTheRow) {
                            u"alter table ACADPROD add NOME_ORIGINAL varchar(40)",
                            kOldProduct});
 
-  const std::string error = Run();
-  EXPECT_NE(error.find("1 row would fail; nothing was changed"), std::string::npos) << error;
-  EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
-  ASSERT_TRUE(observer_.check);
-  ASSERT_EQ(observer_.check->failing.size(), 1u);
-  const conversion::Finding& failing = observer_.check->failing[0];
+  const conversion::Finding& failing = TheOneFailingRow(Run());
   EXPECT_EQ(failing.phase, "products");
   EXPECT_EQ(failing.source_row, 301);
   EXPECT_EQ(failing.source_key, "ID_PRODUTO=301");
@@ -197,12 +204,7 @@ TEST_F(PreflightCheckTest, EveryRuleOfTheWriteIsFoundForTheRowThatBreaksIt) {
     observer_ = RecordingObserver();
     sink_.findings.clear();
 
-    const std::string error = Run();
-    EXPECT_NE(error.find("1 row would fail; nothing was changed"), std::string::npos) << error;
-    EXPECT_EQ(OldProductsLeft(), (Rows{{u"99", u"ANTIGO"}}));
-    ASSERT_TRUE(observer_.check);
-    ASSERT_EQ(observer_.check->failing.size(), 1u);
-    const conversion::Finding& failing = observer_.check->failing[0];
+    const conversion::Finding& failing = TheOneFailingRow(Run());
     EXPECT_EQ(failing.phase, test.failing.phase);
     EXPECT_EQ(failing.source_row, test.failing.row);
     EXPECT_EQ(failing.source_key, test.failing.key);
