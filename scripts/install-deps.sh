@@ -15,6 +15,7 @@ packages=(
   libdw-dev libcapstone-dev xdg-utils
   xdotool imagemagick openbox
   librsvg2-bin dpkg-dev file lintian
+  gettext locales qt6-translations-l10n
 )
 
 sudo_cmd=()
@@ -31,6 +32,12 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+fi
+
+# The programs speak Portuguese under a Portuguese locale; its tests need pt_BR.UTF-8, which a
+# fresh machine does not have generated.
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf8'; then
+  "${sudo_cmd[@]}" localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
 fi
 
 # Where the Firebird server package is installed (the test command installs it for its server

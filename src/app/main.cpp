@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "app/Unit1.h"
+#include "app/qt_translations.h"
 #include "app/start_up.h"
 #include "conversion/settings.h"
 #include "crash/application.h"
 #include "crash/contact_settings.h"
 #include "crash/last_chance.h"
+#include "i18n/translate.h"
 #include "process/standard_streams.h"
 #include "process/version.h"
 
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
   process::StopSignals stop_signals = WindowStopSignals();
   crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});
   crash::Application application(argc, argv);
+  // After the application, which sets the locale from the environment again.
+  i18n::Init();
+  const auto qt_texts = LoadQtTranslations();
   SetApplicationTitle();
   // The window sets no icon of its own and so shows the application's.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/norva2kesto.xpm")));

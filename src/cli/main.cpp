@@ -19,6 +19,7 @@
 #include "conversion/settings.h"
 #include "crash/headless.h"
 #include "funcoes/funcoes.h"
+#include "i18n/translate.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
 #include "process/version.h"
@@ -87,6 +88,7 @@ void NameTheReport(const conversion::FindingsReport* report) {
 
 int main(int argc, char** argv) {
   process::PrepareStandardStreams();
+  i18n::Init();
   process::StopSignals stop_signals({SIGINT, SIGTERM});  // before any thread starts
   crash::InstallHeadless();  // a bug report for an error no code accounts for
   cli::Options options;

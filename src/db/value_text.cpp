@@ -120,8 +120,12 @@ std::string FormatFloat(double value, int digits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
+  // to_chars, unlike printf, never follows the locale's decimal mark: under a Brazilian LC_NUMERIC
+  // printf would write "1,5e+00" and the text written to the target would be garbled.
   char scientific[48];
-  std::snprintf(scientific, sizeof scientific, "%.*e", digits - 1, value);
+  const auto written = std::to_chars(scientific, scientific + sizeof scientific - 1, value,
+                                     std::chars_format::scientific, digits - 1);
+  *written.ptr = '\0';
   // "-d.ddde+XX": the significant digits and the decimal exponent.
   const char* cursor = scientific;
   std::string sign;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -38,6 +39,13 @@ TEST(ValueTextTest, FormatFloatGivesShortestGeneralText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFloat(c.value, c.digits), c.expected) << c.expected;
+  }
+  // The window's toolkit sets the locale from the environment: a comma as decimal mark there
+  // must not reach the texts written to the target.
+  if (std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr) {
+    EXPECT_EQ(FormatFloat(12.5, 15), "12.5");
+    EXPECT_EQ(FormatFloat(-2.5e16, 15), "-2.5E16");
+    std::setlocale(LC_NUMERIC, "C");
   }
 }
 
