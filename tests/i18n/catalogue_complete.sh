@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a marked text of src/ has no translation in a catalogue of po/LINGUAS, when a
+# Fails when a marked text of src/ has no translation in the catalogue of a language of po/LINGUAS
+# (po/<language>/*.po joined), when a
 # translation is fuzzy, or when msgfmt --check finds a translation that lost or changed a
 # placeholder or a plural form. Usage: catalogue_complete.sh SOURCE_DIR XGETTEXT_OPTIONS...
 set -euo pipefail
@@ -13,7 +14,8 @@ xgettext "$@" --output="$scratch/texts.pot" "${sources[@]}"
 status=0
 while read -r language; do
   [[ -z "$language" || "$language" == \#* ]] && continue
-  catalogue=po/$language.po
+  catalogue=$scratch/$language-joined.po
+  msgcat --use-first --force-po --output-file="$catalogue" "po/$language/header.po" po/"$language"/*.po
   msgfmt --check --output-file=/dev/null "$catalogue" || status=1
   msgmerge --quiet --force-po --no-fuzzy-matching --no-wrap --output-file="$scratch/$language.po" \
     "$catalogue" "$scratch/texts.pot"
@@ -22,15 +24,15 @@ while read -r language; do
   fuzzy=$(msgattrib --force-po --only-fuzzy --no-obsolete --no-wrap "$scratch/$language.po" |
     sed -n 's/^msgid "\(..*\)"$/\1/p')
   if [[ -n "$missing" ]]; then
-    echo "$catalogue has no translation of:" >&2
+    echo "po/$language has no translation of:" >&2
     echo "$missing" | sed 's/^/  /' >&2
     status=1
   fi
   if [[ -n "$fuzzy" ]]; then
-    echo "$catalogue has fuzzy translations of:" >&2
+    echo "po/$language has fuzzy translations of:" >&2
     echo "$fuzzy" | sed 's/^/  /' >&2
     status=1
   fi
-  echo "$catalogue: $(grep -c '^msgid ' "$scratch/texts.pot") texts in the sources"
+  echo "po/$language: $(grep -c '^msgid ' "$scratch/texts.pot") texts in the sources"
 done <po/LINGUAS
 exit "$status"
