@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   // The window sets no icon of its own and so shows the application's.
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/norva2kesto.xpm")));
 
-  TForm1 Form1([] { return conversion::LoadSettings(conversion::SettingsFileInUse()); });
+  TForm1 Form1([] { return conversion::LoadSettingsInUse(); });
   const auto watching = QuitOnStopSignals(stop_signals, Form1);
   Form1.show();
   return application.exec();

@@ -53,9 +53,9 @@ int UsageError(const std::string& reason) {
 
 // The settings of this run: the file's, overridden by the options. Throws
 // conversion::SettingsError.
-conversion::ConnectionSettings RunSettings(const cli::Options& options,
-                                           const std::filesystem::path& settings_file) {
-  conversion::ConnectionSettings settings = conversion::LoadSettings(settings_file);
+conversion::ConnectionSettings RunSettings(const cli::Options& options) {
+  conversion::ConnectionSettings settings =
+      options.config ? conversion::LoadSettings(*options.config) : conversion::LoadSettingsInUse();
   if (options.source) {
     settings.source_database = *options.source;
     settings.source_origin = "--source";
@@ -106,15 +106,16 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::filesystem::path settings_file =
-      options.config ? std::filesystem::path(*options.config) : conversion::SettingsFileInUse();
-  if (options.config && !std::filesystem::exists(settings_file)) {
-    return UsageError("the settings file '" + settings_file.string() + "' does not exist");
+  if (options.config && !std::filesystem::exists(*options.config)) {
+    return UsageError("the settings file '" + *options.config + "' does not exist");
   }
   conversion::ConnectionSettings settings;
   std::unique_ptr<conversion::DataModule> module;
   try {
-    settings = RunSettings(options, settings_file);
+    settings = RunSettings(options);
+    for (const std::string& warning : settings.warnings) {
+      std::fprintf(stderr, "norva2kesto-cli: warning: %s\n", warning.c_str());
+    }
     module = std::make_unique<conversion::DataModule>(settings);
   } catch (const conversion::SettingsError& error) {
     std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());

@@ -12,6 +12,8 @@
 namespace conversion {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view TrimBlanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -50,18 +52,21 @@ IniFile IniFile::Load(const std::filesystem::path& file) {
   }
   std::string section;
   for (std::string text; std::getline(in, text);) {
+    if (ini.lines_.empty() && text.starts_with(kByteOrderMark))
+      text.erase(0, kByteOrderMark.size());
     if (!text.empty() && text.back() == '\r') text.pop_back();
     const std::string_view line = TrimBlanks(text);
-    Line entry{text, section, ""};
+    Line entry{text, section, "", false, ini.lines_.size() + 1};
     if (HasControlCharacter(line)) {
-      ini.stray_lines_.push_back(ini.lines_.size() + 1);
+      ini.stray_lines_.push_back(entry.number);
     } else if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       section = std::string(TrimBlanks(line.substr(1, line.size() - 2)));
       entry.section = section;
+      entry.header = true;
     } else if (!line.empty() && line.front() != ';' && line.front() != '#') {
       const auto equals = line.find('=');
       if (equals == std::string_view::npos || equals == 0) {
-        ini.stray_lines_.push_back(ini.lines_.size() + 1);
+        ini.stray_lines_.push_back(entry.number);
       } else {
         entry.key = TrimBlanks(line.substr(0, equals));
       }
@@ -84,6 +89,16 @@ std::optional<std::string> IniFile::Get(std::string_view section, std::string_vi
   return std::nullopt;
 }
 
+std::vector<IniFile::Place> IniFile::Places() const {
+  std::vector<Place> places;
+  for (const Line& line : lines_) {
+    if (line.number != 0 && (line.header || !line.key.empty())) {
+      places.push_back({line.section, line.key, line.number});
+    }
+  }
+  return places;
+}
+
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   const std::string text = std::string(key) + "=" + std::string(value);
   // A new key goes after the last key of its section (or right after the section's header), so
@@ -103,11 +118,11 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     insert_at = index + 1;
   }
   if (!insert_at) {
-    lines_.push_back({"[" + std::string(section) + "]", std::string(section), ""});
+    lines_.push_back({"[" + std::string(section) + "]", std::string(section), "", true});
     insert_at = lines_.size();
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*insert_at),
-                {text, std::string(section), std::string(key)});
+                {text, std::string(section), std::string(key), false});
 }
 
 void IniFile::Save(const std::filesystem::path& file) const {

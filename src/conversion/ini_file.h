@@ -1,5 +1,6 @@
 // A small INI file: [sections] of key=value lines; ';' and '#' start comment lines. Keys and
-// sections are matched case-insensitively, as Windows does. Comments and order survive a save.
+// sections are matched case-insensitively, as Windows does. Comments and order survive a save. A
+// UTF-8 byte order mark at the start (Windows Notepad writes one) is read past and not written.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,18 @@ class IniFile {
   // folder, no permission).
   static IniFile Load(const std::filesystem::path& file);
 
+  // The value of the first line that sets `key` in `section`.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+
+  // Where a [section] header or a key=value setting stands in the file as read, for messages
+  // that name its line.
+  struct Place {
+    std::string section;
+    std::string key;  // "" for the section's header
+    std::size_t line = 0;
+  };
+  // The headers and settings read from the file, in its order (not those Set added).
+  std::vector<Place> Places() const;
   // Numbers (from 1) of the lines that are neither blank, a comment, a [section] nor key=value;
   // a line holding a control character other than a tab counts as one.
   const std::vector<std::size_t>& StrayLines() const { return stray_lines_; }
@@ -27,9 +39,11 @@ class IniFile {
 
  private:
   struct Line {
-    std::string text;     // the line as read, or as Set made it
-    std::string section;  // the section it belongs to
-    std::string key;      // "" for comments, blanks and section headers
+    std::string text;        // the line as read, or as Set made it
+    std::string section;     // the section it belongs to
+    std::string key;         // "" for comments, blanks and section headers
+    bool header = false;     // a [section] line
+    std::size_t number = 0;  // its number in the file as read; 0 for a line Set added
   };
   std::vector<Line> lines_;
   std::vector<std::size_t> stray_lines_;

@@ -1,7 +1,13 @@
 #include "conversion/settings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -58,6 +64,111 @@ void CheckCodePage(const std::string& name, const std::filesystem::path& file) {
   }
 }
 
+// The sections and keys of the settings file; [BugReport] is the send assistant's contact.
+struct KnownSection {
+  std::string_view name;
+  std::vector<std::string_view> keys;
+};
+const std::vector<KnownSection>& KnownSections() {
+  static const std::vector<KnownSection> known{
+      {"Source", {"Database"}},
+      {"Target", {"Database"}},
+      {"Connection", {"User", "Password", "CodePage", "LockTimeout"}},
+      {"Run", {"Check"}},
+      {"BugReport", {"Name", "Email"}},
+  };
+  return known;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A key set twice in one section (two [Connection] headers count as one section) leaves the
+// operator not knowing which value is in use: neither is taken. The values are not repeated:
+// one may be a password.
+void RefuseRepeatedKeys(const IniFile& ini, const std::filesystem::path& file) {
+  const std::vector<IniFile::Place> places = ini.Places();
+  for (auto later = places.begin(); later != places.end(); ++later) {
+    if (later->key.empty()) continue;
+    const auto earlier = std::find_if(places.begin(), later, [&](const IniFile::Place& place) {
+      return SameName(place.section, later->section) && SameName(place.key, later->key);
+    });
+    if (earlier == later) continue;
+    throw SettingsError(InFile(file) + "[" + later->section + "] " + later->key +
+                        " is set twice, in line " + std::to_string(earlier->line) +
+                        " and in line " + std::to_string(later->line) +
+                        ". Keep the one you mean and delete the other.");
+  }
+}
+
+// A misspelt key or section is read as no setting at all, so the default silently applies.
+void WarnOfUnknownSettings(const IniFile& ini, const std::filesystem::path& file,
+                           std::vector<std::string>& warnings) {
+  for (const IniFile::Place& place : ini.Places()) {
+    const auto section = std::ranges::find_if(KnownSections(), [&](const KnownSection& known) {
+      return SameName(known.name, place.section);
+    });
+    const std::string where =
+        "Settings file '" + file.string() + "', line " + std::to_string(place.line) + ": ";
+    if (section == KnownSections().end()) {
+      // Told once, at its header; a key before the first header belongs to no section.
+      if (place.key.empty()) {
+        warnings.push_back(where + "the section [" + place.section +
+                           "] is none this program reads, and its settings are ignored. Check "
+                           "its spelling against the delivered settings file.");
+      } else if (place.section.empty()) {
+        warnings.push_back(where + place.key +
+                           " stands before the first [section] and is ignored. Move it into "
+                           "its section.");
+      }
+      continue;
+    }
+    if (place.key.empty()) continue;
+    if (std::ranges::none_of(section->keys,
+                             [&](std::string_view key) { return SameName(key, place.key); })) {
+      warnings.push_back(where + "[" + place.section + "] " + place.key +
+                         " is no setting this program reads, and it is ignored. Check its "
+                         "spelling against the delivered settings file.");
+    }
+  }
+}
+
+std::string OwnerName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    return "with the number " + std::to_string(uid);
+  }
+  return found->pw_name;
+}
+
+// A password in a file that other users can read, or whose owner can change it (and read it, and
+// every other user with it), is a password they know.
+void WarnOfAnExposedPassword(const std::filesystem::path& file,
+                             std::vector<std::string>& warnings) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return;
+  if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    warnings.push_back("The settings file '" + file.string() +
+                       "' holds a password and other users can read it (mode " + mode +
+                       "). Make it readable by you only: chmod 600 '" + file.string() + "'.");
+  }
+  if (status.st_uid != ::geteuid()) {
+    warnings.push_back("The settings file '" + file.string() +
+                       "' holds a password and belongs to the user " + OwnerName(status.st_uid) +
+                       ". Keep your password in a settings file of your own, readable by you "
+                       "only: '" +
+                       UserSettingsFile().string() + "' with chmod 600.");
+  }
+}
+
 // "C:\DADOS\x.fdb", "C:/DADOS/x.fdb" and "\\SERVIDOR\DADOS\x.fdb". A host name of more than one
 // letter before the colon is a server ("srv:C:\DADOS\x.fdb" is a Windows server's path).
 bool IsWindowsPath(const std::string& name) {
@@ -66,7 +177,23 @@ bool IsWindowsPath(const std::string& name) {
   return drive || name.rfind("\\\\", 0) == 0;
 }
 
-void CheckDatabaseName(const char* which, const std::string& name, const std::string& origin) {
+std::string QuotedList(const std::vector<std::filesystem::path>& files) {
+  std::string list;
+  for (const std::filesystem::path& file : files) {
+    list += (list.empty() ? "'" : ", '") + file.string() + "'";
+  }
+  return list;
+}
+
+void CheckDatabaseName(const char* which, const std::string& name, const std::string& origin,
+                       const std::vector<std::filesystem::path>& looked_for) {
+  if (name.empty() && !looked_for.empty()) {
+    throw SettingsError("The " + std::string(which) +
+                        " database is not set, and no settings file was found (looked for " +
+                        QuotedList(looked_for) + "). Create '" + looked_for.front().string() +
+                        "' and set there " + origin +
+                        " to a file path of this machine, or to host:path of a Firebird server.");
+  }
   if (name.empty()) {
     throw SettingsError("The " + std::string(which) + " database is not set (" + origin +
                         "): set it to a file path of this machine, or to host:path of a "
@@ -81,6 +208,30 @@ void CheckDatabaseName(const char* which, const std::string& name, const std::st
         file_name + ") or to host:path of a Firebird server; your own settings belong in '" +
         UserSettingsFile().string() + "' (start from a copy of the delivered file).");
   }
+}
+
+// host:path, or host/port:path: a database a server opens. A name that the checks above let
+// through with a colon in it is one (a Windows drive letter is refused before).
+bool OnServer(const std::string& name) {
+  return name.find(':') != std::string::npos;
+}
+
+// A server's file cannot be looked at from here: the same text names the same database. Files of
+// this machine are the same when they are one file (device and inode, through links and
+// relative names), or, not existing yet, when their names resolve to the same path.
+bool SameDatabase(const std::string& source, const std::string& target) {
+  if (OnServer(source) || OnServer(target)) return source == target;
+  struct stat source_status {};
+  struct stat target_status {};
+  if (::stat(source.c_str(), &source_status) == 0 && ::stat(target.c_str(), &target_status) == 0) {
+    return source_status.st_dev == target_status.st_dev &&
+           source_status.st_ino == target_status.st_ino;
+  }
+  std::error_code error;
+  const auto resolved = [&error](const std::string& name) {
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+  };
+  return resolved(source) == resolved(target);
 }
 
 }  // namespace
@@ -131,7 +282,12 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
                         " is neither a [section], a key=value setting nor a comment. Correct "
                         "it, or start again from a copy of the delivered file.");
   }
+  RefuseRepeatedKeys(ini, file);
   ConnectionSettings settings;
+  WarnOfUnknownSettings(ini, file, settings.warnings);
+  if (const auto password = ini.Get("Connection", "Password"); password && !password->empty()) {
+    WarnOfAnExposedPassword(file, settings.warnings);
+  }
   Override(settings.source_database, ini.Get("Source", "Database"));
   Override(settings.target_database, ini.Get("Target", "Database"));
   Override(settings.user, ini.Get("Connection", "User"));
@@ -156,9 +312,30 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   return settings;
 }
 
+ConnectionSettings LoadSettingsInUse(const std::vector<std::filesystem::path>& search_path) {
+  const std::filesystem::path file = SettingsFileInUse(search_path);
+  ConnectionSettings settings = LoadSettings(file);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    settings.looked_for = search_path;
+    settings.source_origin = "[Source] Database";
+    settings.target_origin = "[Target] Database";
+  }
+  return settings;
+}
+
 void CheckDatabaseNames(const ConnectionSettings& settings) {
-  CheckDatabaseName("source", settings.source_database, settings.source_origin);
-  CheckDatabaseName("target", settings.target_database, settings.target_origin);
+  CheckDatabaseName("source", settings.source_database, settings.source_origin,
+                    settings.looked_for);
+  CheckDatabaseName("target", settings.target_database, settings.target_origin,
+                    settings.looked_for);
+  if (SameDatabase(settings.source_database, settings.target_database)) {
+    throw SettingsError("The source database '" + settings.source_database + "' (" +
+                        settings.source_origin + ") and the target database '" +
+                        settings.target_database + "' (" + settings.target_origin +
+                        ") are the same database, and a run would empty the tables it reads. Set "
+                        "the source to the Norva database and the target to the Kesto database.");
+  }
 }
 
 }  // namespace conversion

@@ -36,6 +36,12 @@ struct ConnectionSettings {
   // or the command-line option that overrode it.
   std::string source_origin = "[Source] Database";
   std::string target_origin = "[Target] Database";
+  // When no settings file exists: the files looked for, in order, which messages then name.
+  std::vector<std::filesystem::path> looked_for;
+  // What the operator should know and the run does not stop for, one sentence each, for stderr
+  // and the window's status line: a settings file that holds a password and that other users can
+  // read or that belongs to someone else, a key or section this program does not know.
+  std::vector<std::string> warnings;
 };
 
 // The settings files: the user's own (~/.config/norva2kesto/norva2kesto.ini, following
@@ -56,12 +62,20 @@ std::filesystem::path SettingsFileInUse(
 // override user and password, as Firebird's own tools do, and NORVA2KESTO_ROW_AT_A_TIME=1 sets
 // row_at_a_time. An absent file gives the defaults. Throws SettingsError for a file that exists but
 // cannot be read (a folder, no permission), for a line that is neither a [section], a key=value
-// setting, a comment nor blank, for a LockTimeout that is not a number of seconds, for a Check that
-// is not 1, 0, true or false and for a CodePage the program cannot convert with.
+// setting, a comment nor blank, for a key set twice in its section, for a LockTimeout that is not
+// a number of seconds, for a Check that is not 1, 0, true or false and for a CodePage the program
+// cannot convert with. Keys and sections it does not know, and a password in a file that others
+// can read, are warnings.
 ConnectionSettings LoadSettings(const std::filesystem::path& file);
+// The settings of SettingsFileInUse(search_path); when none of its files exists, the defaults
+// with `looked_for` set.
+ConnectionSettings LoadSettingsInUse(
+    const std::vector<std::filesystem::path>& search_path = SettingsSearchPath());
 
 // Throws SettingsError when a database name is empty or is a Windows path ("C:\DADOS\x.fdb", which
-// the client library would take for the host "C"), saying where to set a path of this machine.
+// the client library would take for the host "C"), saying where to set a path of this machine,
+// and when the source and the target are the same database: the same file (however it is
+// named, on this machine) or the same host:path.
 void CheckDatabaseNames(const ConnectionSettings& settings);
 
 }  // namespace conversion

@@ -43,6 +43,19 @@ struct Converter {
                       " to one character and back: " + kAccepted);
 }
 
+// The SQL statements are ASCII text sent in the code page: its bytes of the printable ASCII
+// characters and of the blanks a statement holds (tab, line feed, carriage return) must be those
+// characters. Code pages that map ASCII's other control characters elsewhere (IBM's PC pages
+// swap 0x1A, 0x1C and 0x7F) still read and write every byte back unchanged.
+bool KeepsStatementCharacters(const std::array<char16_t, 256>& to_unicode) {
+  for (int byte = 0; byte < 0x80; ++byte) {
+    const bool in_statements =
+        (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+    if (in_statements && to_unicode[byte] != byte) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 CodePage::CodePage(const std::string& name) : name_(name) {
@@ -73,6 +86,12 @@ CodePage::CodePage(const std::string& name) : name_(name) {
     const int32_t bytes = units == 1 ? ucnv_fromUChars(handle, back, 4, unit, 1, &error) : 0;
     if (U_FAILURE(error) || bytes != 1 || back[0] != in) ThrowNoRoundTrip(name, byte);
     to_unicode_[byte] = unit[0];
+  }
+  if (!KeepsStatementCharacters(to_unicode_)) {
+    throw CodePageError("Code page '" + name +
+                        "' does not store the ASCII characters as ASCII, and the program's SQL "
+                        "statements are ASCII text: " +
+                        kAccepted);
   }
   for (int byte = 0; byte < 256; ++byte) {
     // An undefined byte whose number another byte's character has cannot come back either.

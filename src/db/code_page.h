@@ -13,8 +13,10 @@ class CodePage {
  public:
   // `name` is a name ICU knows for a single-byte code page that converts both ways: every byte it
   // defines is one character that converts back to that byte ("windows-1252", "ISO-8859-1",
-  // "windows-1250"). Any other name, an empty or unknown one, UTF-8 or another multi-byte code
-  // page, is a CodePageError that names it and says which code pages are accepted.
+  // "windows-1250", "ibm-850"), and the printable ASCII characters, tab, line feed and carriage
+  // return are their own bytes, since the SQL statements are sent in it. Any other name, an empty
+  // or unknown one, UTF-8 or another multi-byte code page, an EBCDIC page ("ibm-037"), is a
+  // CodePageError that names it and says which code pages are accepted.
   explicit CodePage(const std::string& name);
 
   const std::string& Name() const { return name_; }

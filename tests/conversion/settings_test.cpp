@@ -1,9 +1,11 @@
 // Settings: which file is in use, the INI file keeps what it does not know, the environment
-// overrides user and password, and a written file is readable by its owner only.
+// overrides user and password, a written file is readable by its owner only, and what a file may
+// hold that cannot work (refused) or that the operator should know of (warned about).
 #include "conversion/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +253,167 @@ TEST_F(SettingsTest, DatabaseNamesMustBeSetAndOfThisMachine) {
         std::string::npos)
         << error.what();
   }
+}
+
+// Each case is a settings file as an operator may leave it: read as meant, refused with a settings
+// error naming what and where, or read with warnings that name the file and the line. Texts
+// hold <file> for the settings file and <folder> for the test's folder.
+TEST_F(SettingsTest, WhatAFileHoldsIsReadRefusedOrWarnedAbout) {
+  const std::string databases =
+      "[Source]\nDatabase=/dados/norva.fdb\n[Target]\nDatabase=/dados/k.kst\n";
+  const std::string password = databases + "[Connection]\nPassword=segredo123\n";
+  // Files of one database under three names, and one of another database.
+  std::ofstream(folder_ / "norva.fdb") << "x";
+  std::ofstream(folder_ / "kesto.fdb") << "y";
+  std::filesystem::create_symlink(folder_ / "norva.fdb", folder_ / "link.fdb");
+  std::filesystem::create_hard_link(folder_ / "norva.fdb", folder_ / "hard.fdb");
+  const std::string in_cwd = (std::filesystem::current_path() / "zelmoria.fdb").string();
+  const auto both = [](const std::string& source, const std::string& target) {
+    return "[Source]\nDatabase=" + source + "\n[Target]\nDatabase=" + target + "\n";
+  };
+  const std::string same = "are the same database, and a run would empty the tables it reads";
+  const std::string unknown_key =
+      " is no setting this program reads, and it is ignored. Check its spelling against the "
+      "delivered settings file.";
+  const bool root = ::geteuid() == 0;
+  const struct Case {
+    const char* what;
+    std::string text;
+    std::string error = {};  // a part of the SettingsError's message; "" when accepted
+    std::vector<std::string> warnings = {};  // the start of each warning, in order
+    mode_t mode = 0600;
+    bool owned_by_nobody = false;  // only where the test runs as root
+  } cases[] = {
+      {"a byte order mark before a section", "\xEF\xBB\xBF" + databases},
+      {"a byte order mark before a comment", "\xEF\xBB\xBF; settings\r\n" + databases},
+      {"a key set twice", databases + "[Connection]\nUser=SYSDBA\n[connection]\nuser=OPERADOR\n",
+       "Settings file '<file>': [connection] user is set twice, in line 6 and in line 8. Keep the "
+       "one you mean and delete the other."},
+      {"a database set twice", databases + "Database=/dados/outra.kst\n",
+       "Settings file '<file>': [Target] Database is set twice, in line 4 and in line 5."},
+      {"a misspelt key",
+       databases + "[Connection]\nLockTimout=abc\n",
+       "",
+       {"Settings file '<file>', line 6: [Connection] LockTimout" + unknown_key}},
+      {"a misspelt section",
+       databases + "[Rnu]\nCheck=banana\n",
+       "",
+       {"Settings file '<file>', line 5: the section [Rnu] is none this program reads, and its "
+        "settings are ignored."}},
+      {"a key before the first section",
+       "Check=0\n" + databases,
+       "",
+       {"Settings file '<file>', line 1: Check stands before the first [section] and is "
+        "ignored."}},
+      {"the send assistant's contact", databases + "[BugReport]\nName=Ana\nEmail=a@b.com.br\n"},
+      {"a password readable by everyone",
+       password,
+       "",
+       {"The settings file '<file>' holds a password and other users can read it (mode 0644). "
+        "Make it readable by you only: chmod 600 '<file>'."},
+       0644},
+      {"a password readable by the group",
+       password,
+       "",
+       {"The settings file '<file>' holds a password and other users can read it (mode 0640)."},
+       0640},
+      {"a password readable by its owner only", password},
+      {"an empty password readable by everyone",
+       databases + "[Connection]\nPassword=\n",
+       "",
+       {},
+       0644},
+      {"a password in a file of another user",
+       password,
+       "",
+       {"The settings file '<file>' holds a password and belongs to the user nobody. Keep your "
+        "password in a settings file of your own"},
+       0600,
+       true},
+      {"an EBCDIC code page", databases + "[Connection]\nCodePage=ibm-037\n",
+       "Settings file '<file>': [Connection] CodePage='ibm-037' cannot be used: Code page "
+       "'ibm-037' does not store the ASCII characters as ASCII"},
+      {"UTF-8", databases + "[Connection]\nCodePage=UTF-8\n",
+       "Settings file '<file>': [Connection] CodePage='UTF-8' cannot be used: Code page 'UTF-8' is "
+       "not a single-byte code page"},
+      {"windows-1252", databases + "[Connection]\nCodePage=windows-1252\n"},
+      {"ISO-8859-1", databases + "[Connection]\nCodePage=iso-8859-1\n"},
+      {"IBM's PC page", databases + "[Connection]\nCodePage=ibm-850\n"},
+      {"one path twice", both("/dados/norva.fdb", "/dados/norva.fdb"),
+       "The source database '/dados/norva.fdb' ([Source] Database in '<file>') and the target "
+       "database '/dados/norva.fdb' ([Target] Database in '<file>') " +
+           same},
+      {"one path spelt two ways", both("/dados/norva.fdb", "/dados/./x/../norva.fdb"), same},
+      {"a relative path and its absolute one", both("zelmoria.fdb", in_cwd), same},
+      {"a file and a symbolic link to it", both("<folder>/norva.fdb", "<folder>/link.fdb"), same},
+      {"a file and a hard link to it", both("<folder>/hard.fdb", "<folder>/norva.fdb"), same},
+      {"one server's path twice", both("localhost:/dados/n.fdb", "localhost:/dados/n.fdb"), same},
+      {"two files", both("<folder>/norva.fdb", "<folder>/kesto.fdb")},
+      {"two servers", both("localhost:/dados/n.fdb", "servidor:/dados/n.fdb")},
+      {"a server's file and a file", both("localhost:/dados/n.fdb", "/dados/n.fdb")},
+  };
+  const auto filled = [&](std::string text) {
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"<file>", file_.string()},
+          std::pair<std::string, std::string>{"<folder>", folder_.string()}}) {
+      for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), value);
+        at += value.size();
+      }
+    }
+    return text;
+  };
+  for (const Case& test_case : cases) {
+    SCOPED_TRACE(test_case.what);
+    if (test_case.owned_by_nobody && !root) continue;  // only root can give a file away
+    std::filesystem::remove(file_);
+    Write(filled(test_case.text));
+    ASSERT_EQ(::chmod(file_.c_str(), test_case.mode), 0);
+    if (test_case.owned_by_nobody) {
+      ASSERT_EQ(::chown(file_.c_str(), 65534, 65534), 0);
+    }
+    try {
+      const ConnectionSettings settings = LoadSettings(file_);
+      CheckDatabaseNames(settings);
+      EXPECT_EQ(test_case.error, "") << "accepted";
+      ASSERT_EQ(settings.warnings.size(), test_case.warnings.size());
+      for (std::size_t i = 0; i < settings.warnings.size(); ++i) {
+        const std::string expected = filled(test_case.warnings[i]);
+        EXPECT_EQ(settings.warnings[i].substr(0, expected.size()), expected);
+        EXPECT_EQ(settings.warnings[i].find("segredo123"), std::string::npos);
+      }
+      if (test_case.text.starts_with("\xEF\xBB\xBF")) {
+        EXPECT_EQ(settings.source_database, "/dados/norva.fdb");
+      }
+    } catch (const SettingsError& error) {
+      EXPECT_NE(test_case.error, "") << error.what();
+      EXPECT_NE(std::string(error.what()).find(filled(test_case.error)), std::string::npos)
+          << error.what();
+      EXPECT_EQ(std::string(error.what()).find("segredo123"), std::string::npos);
+    }
+  }
+}
+
+// Without any settings file the message names the files looked for, none of which exists, and
+// the file to create.
+TEST_F(SettingsTest, WithoutAnySettingsFileTheFilesLookedForAreNamed) {
+  const std::vector<std::filesystem::path> search_path{folder_ / "user.ini", folder_ / "system.ini",
+                                                       folder_ / "delivered.ini"};
+  try {
+    CheckDatabaseNames(LoadSettingsInUse(search_path));
+    ADD_FAILURE() << "accepted";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The source database is not set, and no settings file was found (looked for '" +
+                  search_path[0].string() + "', '" + search_path[1].string() + "', '" +
+                  search_path[2].string() + "'). Create '" + search_path[0].string() +
+                  "' and set there [Source] Database to a file path of this machine, or to "
+                  "host:path of a Firebird server.");
+  }
+  std::ofstream(search_path[1]) << "[Source]\nDatabase=/dados/norva.fdb\n";
+  const ConnectionSettings settings = LoadSettingsInUse(search_path);
+  EXPECT_TRUE(settings.looked_for.empty());
+  EXPECT_EQ(settings.target_origin, "[Target] Database in '" + search_path[1].string() + "'");
 }
 
 }  // namespace

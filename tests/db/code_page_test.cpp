@@ -87,8 +87,8 @@ TEST(CodePageTest, RepresentsTellsWhichCodeUnitsCanBeStored) {
   }
 }
 
-// Only a single-byte code page that converts both ways is accepted: every other name is refused
-// with a message that names it and the code pages accepted.
+// Only a single-byte code page that converts both ways and keeps ASCII is accepted: every other
+// name is refused with a message that names it and the code pages accepted.
 TEST(CodePageTest, OnlySingleByteCodePagesThatConvertBothWaysAreAccepted) {
   const std::string accepted =
       ": use a single-byte code page that converts both ways, such as windows-1252, ISO-8859-1 or "
@@ -103,6 +103,8 @@ TEST(CodePageTest, OnlySingleByteCodePagesThatConvertBothWaysAreAccepted) {
       {"latin1", ""},
       {"windows-1250", ""},
       {"KOI8-R", ""},
+      // IBM's PC page swaps the control characters 0x1A, 0x1C and 0x7F, which no statement holds.
+      {"ibm-850", ""},
       {"", "CodePageError: No code page is named" + accepted},
       {"no-such-code-page", "CodePageError: Unknown code page 'no-such-code-page'" + accepted},
       {"utf-8", "CodePageError: Code page 'utf-8' is not a single-byte code page" + accepted},
@@ -112,6 +114,11 @@ TEST(CodePageTest, OnlySingleByteCodePagesThatConvertBothWaysAreAccepted) {
       // IBM's variant of 1250 reads byte 0x80 as a character that it does not write back as 0x80.
       {"ibm-1250",
        "CodePageError: Code page 'ibm-1250' does not convert byte 0x80 to one character and back" +
+           accepted},
+      // EBCDIC: the SQL statements, ASCII text, would reach the server as other characters.
+      {"ibm-037",
+       "CodePageError: Code page 'ibm-037' does not store the ASCII characters as ASCII, and the "
+       "program's SQL statements are ASCII text" +
            accepted},
   };
   for (const auto& c : cases) {
