@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
     std::printf("norva2kesto %s\n", process::kVersion);
     return 0;
   }
+  // Without a display Qt would abort in QApplication's constructor, and that is no program error
+  // to file a bug report for.
+  if (const std::optional<std::string> missing = MissingDisplay()) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return 1;
+  }
   // Before any thread starts, so that every thread leaves the signals to it.
   process::StopSignals stop_signals = WindowStopSignals();
   crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});

@@ -66,7 +66,7 @@ void RunFeed::PhaseStarted(const conversion::PhaseInfo& phase) {
   {
     std::lock_guard lock(mutex_);
     phase_ = QString::fromStdString(phase.name);
-    phase_total_ = phase.source_rows;
+    phase_total_ = phase.RowsToConvert();
   }
   Step(QStringLiteral("emptying %1…").arg(QString::fromStdString(phase.target_table)));
 }

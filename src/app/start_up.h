@@ -1,8 +1,16 @@
 // What the window program sets up around its window, shared with the tests that check it.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "app/Unit1.h"
 #include "process/stop_signals.h"
+
+// Why the window cannot be shown, or nothing: the platform Qt would use (QT_QPA_PLATFORM, else
+// the desktop's: X11 or Wayland) has no display server to reach (DISPLAY, WAYLAND_DISPLAY unset).
+// Qt would abort inside QApplication's constructor, which is no program error. Asks no Qt.
+std::optional<std::string> MissingDisplay();
 
 // The signals that end the window program in order: what a desktop logout or `kill` sends
 // (SIGTERM), Ctrl+C in its terminal (SIGINT), its terminal closing (SIGHUP). Construct first thing

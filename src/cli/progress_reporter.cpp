@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "conversion/display_text.h"
+#include "funcoes/funcoes.h"
 
 namespace cli {
 namespace {
@@ -60,6 +61,24 @@ conversion::RunObserver::CheckDecision ProgressReporter::CheckFinished(
   return skip_failing_rows_ ? CheckDecision::kConvertWithoutFailingRows : CheckDecision::kEnd;
 }
 
+std::string ProgressReporter::Echo(std::string_view utf8) const {
+  return conversion::EscapeForDisplay(live_ ? conversion::Shortened(utf8, kEchoedCharacters)
+                                            : std::string(utf8));
+}
+
+std::string ProgressReporter::EchoMessage(std::string_view utf8, std::string_view indent) const {
+  if (!live_) return conversion::EscapeMessageForDisplay(utf8, indent);
+  std::string shortened;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = utf8.find('\n', start);
+    shortened += conversion::Shortened(utf8.substr(start, end - start), kEchoedCharacters);
+    if (end == std::string_view::npos) break;
+    shortened += '\n';
+    start = end + 1;
+  }
+  return conversion::EscapeMessageForDisplay(shortened, indent);
+}
+
 void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) const {
   const long long failing = result.FailingRows();
   std::fprintf(out_, "norva2kesto-cli: %lld %s would fail%s:\n", failing,
@@ -68,10 +87,10 @@ void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) co
   for (const conversion::Finding& row : result.failing) {
     if (listed++ == kListedRows) break;
     std::string line = "  " + row.phase + ", source row " + std::to_string(row.source_row);
-    if (!row.source_key.empty()) line += " (" + conversion::EscapeForDisplay(row.source_key) + ")";
+    if (!row.source_key.empty()) line += " (" + Echo(row.source_key) + ")";
     if (!row.target_column.empty()) line += ", column " + row.target_column;
-    line += ", value '" + conversion::EscapeForDisplay(row.source_value) + "'";
-    line += ": " + conversion::EscapeForDisplay(row.message);
+    line += ", value '" + Echo(TStr::ToUtf8(row.source_value)) + "'";
+    line += ": " + EchoMessage(row.message, "    ");
     std::fprintf(out_, "%s\n", line.c_str());
   }
   if (result.failing.size() > kListedRows) {
@@ -122,7 +141,7 @@ void ProgressReporter::PrintCheckSummary() const {
 
 void ProgressReporter::PhaseStarted(const conversion::PhaseInfo& phase) {
   phase_ = phase.name;
-  total_ = phase.source_rows;
+  total_ = phase.RowsToConvert();  // the rows left out are never written
   done_ = 0;
   timed_ = true;
   phase_start_ = last_report_ = Clock::now();
@@ -170,11 +189,9 @@ void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   if (live_ && !phase_.empty()) std::fputc('\n', out_);
   // "at source row 301 (ID_PRODUTO=301), column NOME"
   std::string row = "at source row " + std::to_string(failure.source_row);
-  if (!failure.source_key.empty()) {
-    row += " (" + conversion::EscapeForDisplay(failure.source_key) + ")";
-  }
+  if (!failure.source_key.empty()) row += " (" + Echo(failure.source_key) + ")";
   if (!failure.target_column.empty()) row += ", column " + failure.target_column;
-  const std::string message = conversion::EscapeForDisplay(failure.message);
+  const std::string message = EchoMessage(failure.message);
   if (failure.stopped) {
     if (failure.nothing_changed) {
       const std::string where = failure.phase.empty() ? "" : " in phase " + failure.phase;

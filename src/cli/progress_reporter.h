@@ -2,13 +2,15 @@
 // done of the total, rows per second and the time left, as a live bar on a terminal or a plain line
 // now and then otherwise; the rows the check found failing (the first kListedRows) and where a
 // failure happened. On `summary` (stdout): a line per phase once the run has finished, with the
-// check's findings by kind. Data and messages are printed with their control characters escaped.
+// check's findings by kind. Data and messages are printed with their control characters escaped,
+// the line breaks of messages kept.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/progress.h"
@@ -23,6 +25,9 @@ class ProgressReporter final : public conversion::RunObserver {
 
   // Failing rows listed on `progress`; the report holds them all.
   static constexpr std::size_t kListedRows = 20;
+  // On a terminal (`live`) a value, a key or a line of a message longer than this is cut, with
+  // its length; elsewhere, and in the report, it is whole.
+  static constexpr std::size_t kEchoedCharacters = 200;
 
   // Only asked by a run without the check, which has no counts of its own.
   bool WantsSourceRowCount() const override { return true; }
@@ -43,6 +48,10 @@ class ProgressReporter final : public conversion::RunObserver {
   void Report(bool final_line);
   void ListFailingRows(const conversion::CheckResult& result) const;
   void PrintFindings(bool with_rows) const;
+  // Data and messages as printed: control characters escaped, each line of a message on a line
+  // of its own (after `indent`), and on a terminal cut to kEchoedCharacters.
+  std::string Echo(std::string_view utf8) const;
+  std::string EchoMessage(std::string_view utf8, std::string_view indent = "") const;
 
   using Clock = std::chrono::steady_clock;
   std::FILE* out_;

@@ -131,4 +131,28 @@ std::string EscapeForDisplay(std::u16string_view text) {
   return out;
 }
 
+std::string EscapeMessageForDisplay(std::string_view utf8, std::string_view indent) {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = utf8.find('\n', start);
+    out += EscapeForDisplay(utf8.substr(start, end - start));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    out += indent;
+    start = end + 1;
+  }
+}
+
+std::string Shortened(std::string_view utf8, std::size_t most) {
+  std::size_t characters = 0;
+  std::size_t cut = utf8.size();
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;  // within a character
+    if (characters == most) cut = i;
+    ++characters;
+  }
+  if (characters <= most) return std::string(utf8);
+  return std::string(utf8.substr(0, cut)) + "… (" + std::to_string(characters) + " characters)";
+}
+
 }  // namespace conversion

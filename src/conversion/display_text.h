@@ -21,4 +21,14 @@ namespace conversion {
 std::string EscapeForDisplay(std::string_view utf8);
 std::string EscapeForDisplay(std::u16string_view text);
 
+// A message of the server or of the program, which may hold data: as EscapeForDisplay, but each
+// line feed stays a line break, followed by `indent` (Firebird's messages are several lines,
+// "Dynamic SQL Error\n-SQL error code = -104\n-Token unknown - line 1, column 8").
+std::string EscapeMessageForDisplay(std::string_view utf8, std::string_view indent = "");
+
+// `utf8` whole when it has at most `most` characters (code points); otherwise its first `most`
+// characters and "… (N characters)" with its length. For a screen, where a value of 32,000
+// characters would bury everything else.
+std::string Shortened(std::string_view utf8, std::size_t most);
+
 }  // namespace conversion

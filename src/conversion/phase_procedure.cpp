@@ -96,7 +96,8 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   PhaseResult result;
   result.summary.name = phase.name;
 
-  PhaseInfo info{phase.name, phase.target_table, plan.source_rows};
+  PhaseInfo info{phase.name, phase.target_table, plan.source_rows,
+                 static_cast<long long>(plan.skipped.size())};
   if (info.source_rows < 0 && context.observer.WantsSourceRowCount()) {
     context.observer.CountingStarted(phase.name);
     info.source_rows = CountSourceRows(module, phase);

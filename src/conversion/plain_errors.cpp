@@ -59,6 +59,58 @@ std::string LockFolderMessage() {
          "\nthen log out and in again, and run the conversion again.";
 }
 
+// Which engines write an on-disk structure of this major version. Firebird marks its own files
+// apart from InterBase's since Firebird 2.0; the engine reports both by the number alone.
+std::string MakersOf(int structure) {
+  switch (structure) {
+    case 8:
+      return "InterBase 4";
+    case 9:
+      return "InterBase 5";
+    case 10:
+      return "InterBase 6, Firebird 1.0 and Firebird 1.5 (10.1)";
+    case 11:
+      return "Firebird 2.0, 2.1 (11.1) and 2.5 (11.2), and InterBase 7";
+    case 12:
+      return "InterBase 2007 (Firebird 3's own files of structure 12 open)";
+    case 13:
+      return "Firebird 4 and 5, and InterBase 2009";
+    default:
+      return structure > 13 ? "InterBase XE and later" : "InterBase before version 4";
+  }
+}
+
+// The database that did not open: the source is opened first, then the target.
+const db::Database& UnopenedDatabase(const DataModule& module) {
+  return module.ADCNorva.Connected() ? module.ADCKesto : module.ADCNorva;
+}
+
+// Firebird 3 opens on-disk structure 12 only. An older file's data reaches it through a backup
+// with the old version's gbak restored by this one, or stays where it is behind a server of its
+// own version, which the client reaches as host:path; a newer file only through its own server.
+std::string UnsupportedStructureMessage(const db::ServerError& error, const DataModule& module) {
+  const db::Database& database = UnopenedDatabase(module);
+  const std::string which = &database == &module.ADCNorva ? "source" : "target";
+  const std::string name = database.DatabaseName();
+  const int structure = error.FoundStructure();
+  const std::string found = std::to_string(structure);
+  if (structure > 12) {
+    return "The " + which + " database '" + name + "' has the on-disk structure " + found +
+           ", which " + MakersOf(structure) +
+           " write, and this program's Firebird 3 engine cannot open it. Name it as host:path of "
+           "a server of the version that made it (for example servidor:" +
+           name + "), and run the conversion again.";
+  }
+  return "The " + which + " database '" + name + "' has the on-disk structure " + found +
+         " of an older engine: " + MakersOf(structure) +
+         " write it, and this program's Firebird 3 engine cannot open it in place. Either back it "
+         "up with the gbak of the version that made it (gbak -b " +
+         name + " backup.fbk) and restore the backup here with gbak -c (gbak -c backup.fbk " +
+         "restored.fdb), then name the restored database; or name it as host:path of a server of "
+         "the version that made it (for example servidor:" +
+         name + "). Then run the conversion again.";
+}
+
 }  // namespace
 
 std::optional<std::string> PlainMessage(const db::ServerError& error, const DataModule& module,
@@ -85,6 +137,8 @@ std::optional<std::string> PlainMessage(const db::ServerError& error, const Data
              "\nMake it writable (gfix -mode read_write) and run the conversion again.";
     case Kind::kLockFolderNotAccessible:
       return LockFolderMessage();
+    case Kind::kUnsupportedStructure:
+      return UnsupportedStructureMessage(error, module);
     default:
       return std::nullopt;
   }

@@ -1,6 +1,7 @@
 // The operator's words for the server errors a run meets in the field and can do something about:
 // a lost connection, rows locked by another connection, a file another program holds open, a
-// read-only target, a lock folder of the embedded engine that the user may not use.
+// read-only target, a lock folder of the embedded engine that the user may not use, a database
+// of an on-disk structure this engine cannot open.
 #pragma once
 
 #include <optional>

@@ -22,9 +22,12 @@ class RowView {
 };
 
 struct PhaseInfo {
-  std::string name;            // "products", "customers", "suppliers"
-  std::string target_table;    // "ACADPROD"
-  long long source_rows = -1;  // rows the source select will return; -1 when not counted
+  std::string name;             // "products", "customers", "suppliers"
+  std::string target_table;     // "ACADPROD"
+  long long source_rows = -1;   // rows the source select will return; -1 when not counted
+  long long rows_left_out = 0;  // of these, the failing rows the run leaves out
+  // The rows the phase converts, what its progress counts up to; -1 when not counted.
+  long long RowsToConvert() const { return source_rows < 0 ? -1 : source_rows - rows_left_out; }
 };
 
 struct PhaseSummary {
@@ -40,7 +43,7 @@ struct RunFailure {
   std::string phase;         // "" when the run failed before its first phase (connecting)
   long long source_row = 0;  // 1-based row of the source select being converted; 0 outside the loop
   std::string message;
-  bool stopped = false;  // ended by RequestStop, not by an error
+  bool stopped = false;            // ended by RequestStop, not by an error
   std::string source_key = {};     // the row's key columns and values ("ID_PRODUTO=9"), or ""
   std::string target_column = {};  // the column a refused value was for; "" when not known
   // The run ended before its first change to the target (in the schema check, in the data

@@ -6,11 +6,18 @@
 
 namespace db {
 
-ServerError::ServerError(std::string message, std::vector<std::intptr_t> codes, Kind kind)
-    : Error(std::move(message)), codes_(std::move(codes)), kind_(kind) {}
+ServerError::ServerError(std::string message, std::vector<std::intptr_t> codes, Kind kind,
+                         int found_structure)
+    : Error(std::move(message)),
+      codes_(std::move(codes)),
+      kind_(kind),
+      found_structure_(found_structure) {}
 
 ServerError::ServerError(std::string message, const ServerError& cause)
-    : Error(std::move(message)), codes_(cause.codes_), kind_(cause.kind_) {}
+    : Error(std::move(message)),
+      codes_(cause.codes_),
+      kind_(cause.kind_),
+      found_structure_(cause.found_structure_) {}
 
 bool ServerError::Has(std::intptr_t code) const {
   return std::find(codes_.begin(), codes_.end(), code) != codes_.end();

@@ -90,13 +90,21 @@ class ServerError : public Error {
     kKeyViolation,
     // A text longer than its column or variable.
     kStringTruncation,
+    // The file is a database of an on-disk structure (a file format) of another version of the
+    // engine, older or newer, which this engine cannot open: FoundStructure() says which.
+    kUnsupportedStructure,
   };
 
-  ServerError(std::string message, std::vector<std::intptr_t> codes, Kind kind);
+  // `found_structure`: for kUnsupportedStructure, the major version of the file's on-disk
+  // structure (11 for Firebird 2.x), as the engine reports it; 0 otherwise. (The engine reports the
+  // minor version of a structure it does not support as 0, whatever the file holds.)
+  ServerError(std::string message, std::vector<std::intptr_t> codes, Kind kind,
+              int found_structure = 0);
   // The same failure told in other words (naming the database, say): keeps its codes and kind.
   ServerError(std::string message, const ServerError& cause);
 
   Kind GetKind() const { return kind_; }
+  int FoundStructure() const { return found_structure_; }
   // The ISC error codes of the status vector, in order (isc_arg_gds values only).
   const std::vector<std::intptr_t>& Codes() const { return codes_; }
   bool Has(std::intptr_t code) const;
@@ -104,6 +112,7 @@ class ServerError : public Error {
  private:
   std::vector<std::intptr_t> codes_;
   Kind kind_;
+  int found_structure_ = 0;
 };
 
 // The server refused a row that a table had held back (Table::InsertMode::kPacked) when the row

@@ -319,9 +319,10 @@ TEST_F(CliTest, StopBeforeTheFirstChangeSaysNothingWasChanged) {
 }
 
 TEST_F(CliTest, SkipFailingRowsConvertsTheRestAndSaysSoBeforePronto) {
-  source_->Execute({u"update PRODUTOS_DESCRICOES set DESCRICAO = "
-                    u"'Feijao Carioca Tipo 1 Pacote de 1 kg e mais um pouco de texto aqui' "
-                    u"where ID_PRODUTO = 2"});
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set DESCRICAO = "
+       u"'Feijao Carioca Tipo 1 Pacote de 1 kg e mais um pouco de texto aqui' "
+       u"where ID_PRODUTO = 2"});
   target_->Execute(
       {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(40)"});
   const std::string report = std::filesystem::path(config_).parent_path() / "skipped.csv";
@@ -333,6 +334,9 @@ TEST_F(CliTest, SkipFailingRowsConvertsTheRestAndSaysSoBeforePronto) {
             (RowList{{u"1", u"PRODUTO 1"}, {u"2", u"PRODUTO 3"}}));
   EXPECT_NE(result.err.find("1 row would fail and will be left out"), std::string::npos)
       << result.err;
+  // The progress counts the two rows written, not the three read.
+  EXPECT_NE(result.err.find("products: 2/2 rows"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("products: 2/3 rows"), std::string::npos) << result.err;
   EXPECT_NE(result.out.find("left out 1 row that would fail; the findings report lists it as "
                             "skipped\npronto\n"),
             std::string::npos)
@@ -443,6 +447,43 @@ TEST_F(CliTest, ReportsItsVersion) {
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.out, std::filesystem::path(program).filename().string() + " " +
                               NORVA2KESTO_VERSION + "\n");
+  }
+}
+
+// The window without a display to show it on: a plain message naming what is missing and how to
+// do without, a failure status, and no bug report (beside the program or in the data folder).
+TEST_F(CliTest, WindowWithoutADisplaySaysSoAndFilesNoBugReport) {
+  const std::string window = NORVA2KESTO_WINDOW;
+  if (window.empty()) GTEST_SKIP() << "built without the window";
+  const std::filesystem::path beside =
+      std::filesystem::path(window).parent_path() / "bugreport.txt";
+  const auto size_of = [](const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? -1 : static_cast<long long>(size);
+  };
+  const long long before = size_of(beside);
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;  // for env(1): unset, then set
+  } cases[] = {
+      {"nothing set", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"}},
+      {"all empty", {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="}},
+      {"X11 asked for", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM=xcb"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> arguments = test.environment;
+    arguments.insert(arguments.end(), {"XDG_DATA_HOME=" + DataHome(), window});
+    const ProcessResult result = RunProcess("/usr/bin/env", arguments);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err,
+              "norva2kesto: there is no display to show the window on: neither DISPLAY (X11) nor "
+              "WAYLAND_DISPLAY (Wayland) is set. Start it in a desktop session, or set "
+              "QT_QPA_PLATFORM=offscreen to run it without a screen.\n");
+    EXPECT_EQ(size_of(beside), before);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(DataHome()) / "norva2kesto" /
+                                         "bugreport.txt"));
   }
 }
 

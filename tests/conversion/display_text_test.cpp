@@ -71,5 +71,43 @@ TEST(EscapeForDisplayTest, InvalidTextIsShownByItsBytesOrUnits) {
   }
 }
 
+// A message keeps its lines (Firebird's have several); the data in them is still escaped.
+TEST(EscapeForDisplayTest, MessagesKeepTheirLineBreaks) {
+  const struct {
+    std::string message;
+    std::string indent;
+    std::string shown;
+  } cases[] = {
+      {"", "", ""},
+      {"one line", "  ", "one line"},
+      {"Dynamic SQL Error\n-Token unknown", "", "Dynamic SQL Error\n-Token unknown"},
+      {"a\nb\n", "  ", "a\n  b\n  "},
+      {"value '\x1b[2J\r'\n-x", "  ", "value '\\x1b[2J\\x0d'\n  -x"},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.message);
+    EXPECT_EQ(EscapeMessageForDisplay(test_case.message, test_case.indent), test_case.shown);
+  }
+}
+
+TEST(EscapeForDisplayTest, ShortenedKeepsAtMostSoManyCharactersAndSaysHowManyThereWere) {
+  const struct {
+    std::string text;
+    std::size_t most;
+    std::string shortened;
+  } cases[] = {
+      {"", 3, ""},
+      {"abc", 3, "abc"},
+      {"abcd", 3, "abc… (4 characters)"},
+      {"ááá", 3, "ááá"},  // characters, not bytes
+      {"áááá", 2, "áá… (4 characters)"},
+      {"\U0001F600\U0001F600", 1, "\U0001F600… (2 characters)"},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.text);
+    EXPECT_EQ(Shortened(test_case.text, test_case.most), test_case.shortened);
+  }
+}
+
 }  // namespace
 }  // namespace conversion

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "db/database.h"
@@ -65,6 +66,16 @@ TEST(ServerErrorTest, KindsOfFailuresOfThisProcess) {
        "NotADatabase"},
       {"empty file", [&] { Attach(file("empty.fdb", "")); }, "NotADatabase"},
       {"a folder", [&] { Attach(folder.string()); }, "NotADatabase"},
+      // A copy whose header says Firebird 2.x made it (on-disk structure 11).
+      {"an older on-disk structure",
+       [&] {
+         std::ifstream in(scratch.Path(), std::ios::binary);
+         std::string contents((std::istreambuf_iterator<char>(in)), {});
+         contents[18] = 0x0B;
+         contents[19] = static_cast<char>(0x80);
+         Attach(file("ods11.fdb", contents));
+       },
+       "UnsupportedStructure"},
       // Row 1 changed and not committed by the first connection: the second waits one second.
       {"lock time-out",
        [&] {
@@ -86,6 +97,13 @@ TEST(ServerErrorTest, KindsOfFailuresOfThisProcess) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ServerErrorKindOf(c.action), c.kind);
+  }
+  // The structure's major version is kept for the message that names the engines writing it.
+  try {
+    Attach((folder / "ods11.fdb").string());
+    ADD_FAILURE() << "an ODS 11 file was opened";
+  } catch (const ServerError& error) {
+    EXPECT_EQ(error.FoundStructure(), 11);
   }
 }
 

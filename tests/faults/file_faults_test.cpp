@@ -101,6 +101,68 @@ TEST_F(FileFaultsTest, FileThatIsNoFirebirdDatabaseIsRefusedAtConnection) {
   }
 }
 
+// A database of another version's on-disk structure: a copy of a database whose header says so
+// (the structure's number, with Firebird's own mark 0x8000, in bytes 18 and 19 of the header
+// page). The message says which engines write it and what the operator can do.
+TEST_F(FileFaultsTest, DatabaseOfAnotherOnDiskStructureNamesItsMakersAndTheWaysForward) {
+  const std::string copy = std::filesystem::path(target_->Path()).parent_path() / "old.fdb";
+  const struct {
+    const char* name;
+    unsigned char structure;
+    bool as_target;
+    std::vector<std::string> parts;  // of the message, in order
+  } cases[] = {
+      {"Firebird 2.5 as source",
+       11,
+       false,
+       {"The source database '" + copy +
+            "' has the on-disk structure 11 of an older engine: Firebird 2.0, 2.1 (11.1) and 2.5 "
+            "(11.2), and InterBase 7 write it, and this program's Firebird 3 engine cannot open it "
+            "in place. Either back it up with the gbak of the version that made it (gbak -b " +
+            copy + " backup.fbk) and restore the backup here with gbak -c",
+        "or name it as host:path of a server of the version that made it (for example "
+        "servidor:" +
+            copy + ")"}},
+      {"Firebird 1.5 as target",
+       10,
+       true,
+       {"The target database '" + copy +
+        "' has the on-disk structure 10 of an older engine: "
+        "InterBase 6, Firebird 1.0 and Firebird 1.5 (10.1) write it"}},
+      {"Firebird 4 as target",
+       13,
+       true,
+       {"The target database '" + copy +
+        "' has the on-disk structure 13, which Firebird 4 and "
+        "5, and InterBase 2009 write, and this program's Firebird 3 engine cannot open it. Name "
+        "it as host:path of a server of the version that made it"}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::filesystem::copy_file(source_->Path(), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+      std::fstream header(copy, std::ios::in | std::ios::out | std::ios::binary);
+      header.seekp(18);
+      header.put(static_cast<char>(test.structure)).put(static_cast<char>(0x80));
+    }
+    const std::string before = Contents(copy);
+    conversion::ConnectionSettings settings = settings_;
+    (test.as_target ? settings.target_database : settings.source_database) = copy;
+    module_.Apply(settings);
+
+    const std::string error = Run();
+    std::size_t at = 0;
+    for (const std::string& part : test.parts) {
+      at = error.find(part, at);
+      EXPECT_NE(at, std::string::npos) << part << "\nin: " << error;
+    }
+    EXPECT_TRUE(observer_.failure.nothing_changed);
+    EXPECT_EQ(Contents(copy), before);
+    EXPECT_EQ(TargetRows(*target_), before_);
+  }
+}
+
 // The embedded engine opens a file for one process at a time: while isql holds the source, the run
 // cannot open it; once isql has gone, it can.
 TEST_F(FileFaultsTest, SourceHeldByAnotherProcessIsRefusedAtConnection) {

@@ -60,6 +60,8 @@ inline const char* KindName(db::ServerError::Kind kind) {
       return "KeyViolation";
     case Kind::kStringTruncation:
       return "StringTruncation";
+    case Kind::kUnsupportedStructure:
+      return "UnsupportedStructure";
   }
   return "?";
 }

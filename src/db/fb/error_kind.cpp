@@ -20,6 +20,8 @@ struct Reading {
   std::vector<int> os_errors;        // errno values: isc_arg_unix, or the text a server sent
   // The string arguments of each code, by the index of the code in `codes`.
   std::vector<std::vector<std::string_view>> arguments;
+  // The number arguments of each code, the same way.
+  std::vector<std::vector<std::intptr_t>> numbers;
 
   bool Has(std::initializer_list<std::intptr_t> wanted) const {
     return std::ranges::find_first_of(codes, wanted) != codes.end();
@@ -33,6 +35,13 @@ struct Reading {
     if (found == codes.end()) return {};
     const auto& strings = arguments[found - codes.begin()];
     return position < strings.size() ? strings[position] : std::string_view();
+  }
+  // The `position`-th number argument of the first `code`, or 0.
+  std::intptr_t Number(std::intptr_t code, std::size_t position) const {
+    const auto found = std::ranges::find(codes, code);
+    if (found == codes.end()) return 0;
+    const auto& values = numbers[found - codes.begin()];
+    return position < values.size() ? values[position] : 0;
   }
 };
 
@@ -56,6 +65,10 @@ Reading Read(const std::intptr_t* item) {
       case isc_arg_gds:
         reading.codes.push_back(*item);
         reading.arguments.emplace_back();
+        reading.numbers.emplace_back();
+        break;
+      case isc_arg_number:
+        if (!reading.numbers.empty()) reading.numbers.back().push_back(*item);
         break;
       case isc_arg_unix:
         reading.os_errors.push_back(static_cast<int>(*item));
@@ -102,6 +115,7 @@ Kind Classify(const Reading& r) {
   // "no permission for read-write access to database X": a file or mount that is read-only.
   if (r.Has({isc_no_priv}) && r.Argument(isc_no_priv, 1) == "database") return Kind::kPermission;
   if (r.Has({isc_io_error}) && r.OsError({ENOENT, ENOTDIR})) return Kind::kFileNotFound;
+  if (r.Has({isc_wrong_ods})) return Kind::kUnsupportedStructure;
   if (r.Has({isc_bad_db_format}) || (r.Has({isc_io_error}) && r.OsError({EISDIR})) ||
       r.Argument(isc_random, 0) == "File size is less than expected") {
     return Kind::kNotADatabase;
@@ -117,7 +131,10 @@ Kind Classify(const Reading& r) {
 ServerError ServerErrorOf(std::string message, const std::intptr_t* status_vector) {
   Reading reading = Read(status_vector);
   const Kind kind = Classify(reading);
-  return ServerError(std::move(message), std::move(reading.codes), kind);
+  // "unsupported on-disk structure for file F; found 11.0, support 12.2": the found major first.
+  const int found_structure =
+      kind == Kind::kUnsupportedStructure ? static_cast<int>(reading.Number(isc_wrong_ods, 0)) : 0;
+  return ServerError(std::move(message), std::move(reading.codes), kind, found_structure);
 }
 
 }  // namespace db::fb
