@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
       return 128 + signal_number;
     } catch (const conversion::CheckFailed&) {
       if (options.check_only) reporter.PrintCheckSummary();
+      std::fprintf(stderr,
+                   "norva2kesto-cli: to convert every other row and leave these out, run again "
+                   "with --skip-failing-rows.\n");
       if (report) report->Close();
       NameTheReport(report.get());
       return kExitFailed;

@@ -22,14 +22,18 @@ const char* const kUsage =
     "  --source DATABASE  the Norva database (default: the settings file's [Source] Database)\n"
     "  --target DATABASE  the Kesto database (default: the settings file's [Target] Database)\n"
     "  --user NAME        the database user (default: ISC_USER, else the settings file's)\n"
-    "  --config FILE      the settings file (default: ~/.config/norva2kesto/norva2kesto.ini\n"
-    "                     when it exists, else the one delivered beside the program)\n"
+    "  --config FILE      the settings file (default: the first that exists of\n"
+    "                     ~/.config/norva2kesto/norva2kesto.ini ($XDG_CONFIG_HOME),\n"
+    "                     " N2K_SYSCONFDIR
+    "/norva2kesto/norva2kesto.ini, and the\n"
+    "                     norva2kesto.ini delivered beside the program)\n"
     "  --version          the program's version\n"
     "  --help             this text\n"
     "\n"
     "DATABASE is a file path (opened with the embedded engine) or host:path (a Firebird server).\n"
     "The password comes from ISC_PASSWORD or the settings file, never from the command line.\n"
-    "Exit status: 0 done (--check: the run would go through), 1 the run failed or rows would fail,\n"
+    "Exit status: 0 done (--check: the run would go through), 1 the run failed or rows would "
+    "fail,\n"
     "2 usage error or unusable settings (nothing touched),\n"
     "130/143 stopped by SIGINT/SIGTERM.\n";
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "conversion/conversion_fixture.h"
+#include "conversion/settings.h"
 #include "demo/schemas.h"
 #include "support/process.h"
 
@@ -274,6 +275,10 @@ TEST_F(CliTest, ListsTheFirstTwentyFailingRowsWithControlCharactersEscaped) {
             std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("norva2kesto-cli: to convert every other row and leave these out, "
+                            "run again with --skip-failing-rows.\n"),
+            std::string::npos)
+      << result.err;
   std::vector<std::string> listed;
   std::istringstream lines(result.err);
   for (std::string line; std::getline(lines, line);) {
@@ -436,6 +441,23 @@ TEST_F(CliTest, ClosedOrAbandonedOutputDoesNotChangeAFinishedRun) {
     EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"),
               (RowList{{u"3", u"3"}}));
   }
+}
+
+// --help names every settings file in the order they are looked for.
+TEST_F(CliTest, HelpGivesTheWholeSettingsLookupOrder) {
+  const ProcessResult result = Cli({"--help"});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  std::string words;  // the text with its line breaks and indentation as single blanks
+  for (const char c : result.out) {
+    if ((c == ' ' || c == '\n') && (words.empty() || words.back() == ' ')) continue;
+    words += c == '\n' ? ' ' : c;
+  }
+  EXPECT_NE(words.find("--config FILE the settings file (default: the first that exists of "
+                       "~/.config/norva2kesto/norva2kesto.ini ($XDG_CONFIG_HOME), " +
+                       conversion::SystemSettingsFile().string() +
+                       ", and the norva2kesto.ini delivered beside the program)"),
+            std::string::npos)
+      << result.out;
 }
 
 TEST_F(CliTest, ReportsItsVersion) {
