@@ -2,6 +2,7 @@
 // password anywhere in its output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -401,6 +402,10 @@ TEST_F(CliTest, UnusableSettingsExitWithTwoNamingTheFileAndTheKey) {
        {"--source", source_->Path(), "--target", target_->Path()},
        "Settings file '" + config_ + "': [Connection] CodePage='klingon' cannot be used"},
       {"lixo\n", {}, "Settings file '" + config_ + "': line 1 is neither"},
+      {"",
+       {"--source", source_->Path(), "--target", source_->Path()},
+       "The source database '" + source_->Path() + "' (--source) and the target database '" +
+           source_->Path() + "' (--target) are the same database"},
   };
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.message);
@@ -441,6 +446,28 @@ TEST_F(CliTest, ClosedOrAbandonedOutputDoesNotChangeAFinishedRun) {
     EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"),
               (RowList{{u"3", u"3"}}));
   }
+}
+
+// What the operator should know of the settings file goes to stderr before the run, which goes on.
+TEST_F(CliTest, SettingsWarningsComeFirstAndTheRunGoesOn) {
+  WriteSettings("LockTimout=5\n[Rnu]\nCheck=banana\n");
+  ::chmod(config_.c_str(), 0644);
+  const ProcessResult result = Cli(Databases());
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("norva2kesto-cli: warning: Settings file '" + config_ +
+                                 "', line 4: [Connection] LockTimout is no setting this program "
+                                 "reads, and it is ignored.",
+                             0),
+            0u)
+      << result.err;
+  for (const std::string& warning :
+       {"norva2kesto-cli: warning: Settings file '" + config_ +
+            "', line 5: the section [Rnu] is none this program reads",
+        "norva2kesto-cli: warning: The settings file '" + config_ +
+            "' holds a password and other users can read it (mode 0644)."}) {
+    EXPECT_NE(result.err.find(warning), std::string::npos) << result.err;
+  }
+  EXPECT_NE(result.out.find("pronto"), std::string::npos) << result.out;
 }
 
 // --help names every settings file in the order they are looked for.
