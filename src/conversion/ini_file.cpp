@@ -29,14 +29,14 @@ bool HasControlCharacter(std::string_view line) {
   });
 }
 
-bool SameName(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool IniFile::SameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
            std::tolower(static_cast<unsigned char>(y));
   });
 }
-
-}  // namespace
 
 IniFile IniFile::Load(const std::filesystem::path& file) {
   IniFile ini;

@@ -16,6 +16,9 @@ class IniFile {
   // folder, no permission).
   static IniFile Load(const std::filesystem::path& file);
 
+  // Whether two section or key names are the same to this file: regardless of letter case.
+  static bool SameName(std::string_view a, std::string_view b);
+
   // The value of the first line that sets `key` in `section`.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
 

@@ -80,13 +80,6 @@ const std::vector<KnownSection>& KnownSections() {
   return known;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // A key set twice in one section (two [Connection] headers count as one section) leaves the
 // operator not knowing which value is in use: neither is taken. The values are not repeated:
 // one may be a password.
@@ -95,7 +88,8 @@ void RefuseRepeatedKeys(const IniFile& ini, const std::filesystem::path& file) {
   for (auto later = places.begin(); later != places.end(); ++later) {
     if (later->key.empty()) continue;
     const auto earlier = std::find_if(places.begin(), later, [&](const IniFile::Place& place) {
-      return SameName(place.section, later->section) && SameName(place.key, later->key);
+      return IniFile::SameName(place.section, later->section) &&
+             IniFile::SameName(place.key, later->key);
     });
     if (earlier == later) continue;
     throw SettingsError(InFile(file) + "[" + later->section + "] " + later->key +
@@ -110,7 +104,7 @@ void WarnOfUnknownSettings(const IniFile& ini, const std::filesystem::path& file
                            std::vector<std::string>& warnings) {
   for (const IniFile::Place& place : ini.Places()) {
     const auto section = std::ranges::find_if(KnownSections(), [&](const KnownSection& known) {
-      return SameName(known.name, place.section);
+      return IniFile::SameName(known.name, place.section);
     });
     const std::string where =
         "Settings file '" + file.string() + "', line " + std::to_string(place.line) + ": ";
@@ -128,8 +122,9 @@ void WarnOfUnknownSettings(const IniFile& ini, const std::filesystem::path& file
       continue;
     }
     if (place.key.empty()) continue;
-    if (std::ranges::none_of(section->keys,
-                             [&](std::string_view key) { return SameName(key, place.key); })) {
+    if (std::ranges::none_of(section->keys, [&](std::string_view key) {
+          return IniFile::SameName(key, place.key);
+        })) {
       warnings.push_back(where + "[" + place.section + "] " + place.key +
                          " is no setting this program reads, and it is ignored. Check its "
                          "spelling against the delivered settings file.");
@@ -227,11 +222,16 @@ bool SameDatabase(const std::string& source, const std::string& target) {
     return source_status.st_dev == target_status.st_dev &&
            source_status.st_ino == target_status.st_ino;
   }
-  std::error_code error;
-  const auto resolved = [&error](const std::string& name) {
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+  const auto resolved = [](const std::string& name, std::error_code& error) {
+    const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
   };
-  return resolved(source) == resolved(target);
+  std::error_code source_error;
+  std::error_code target_error;
+  const std::filesystem::path source_path = resolved(source, source_error);
+  const std::filesystem::path target_path = resolved(target, target_error);
+  if (source_error || target_error) return source == target;
+  return source_path == target_path;
 }
 
 }  // namespace
