@@ -72,7 +72,7 @@ std::string MakersOf(int structure) {
     case 11:
       return "Firebird 2.0, 2.1 (11.1) and 2.5 (11.2), and InterBase 7";
     case 12:
-      return "InterBase 2007 (Firebird 3's own files of structure 12 open)";
+      return "InterBase 2007";
     case 13:
       return "Firebird 4 and 5, and InterBase 2009";
     default:
@@ -96,19 +96,19 @@ std::string UnsupportedStructureMessage(const db::ServerError& error, const Data
   const std::string found = std::to_string(structure);
   if (structure > 12) {
     return "The " + which + " database '" + name + "' has the on-disk structure " + found +
-           ", which " + MakersOf(structure) +
-           " write, and this program's Firebird 3 engine cannot open it. Name it as host:path of "
-           "a server of the version that made it (for example servidor:" +
+           ", written by " + MakersOf(structure) +
+           ": this program's Firebird 3 engine cannot open it.\nName it as host:path of a server "
+           "of the version that made it (for example servidor:" +
            name + "), and run the conversion again.";
   }
   return "The " + which + " database '" + name + "' has the on-disk structure " + found +
-         " of an older engine: " + MakersOf(structure) +
-         " write it, and this program's Firebird 3 engine cannot open it in place. Either back it "
-         "up with the gbak of the version that made it (gbak -b " +
+         " of an older engine, written by " + MakersOf(structure) +
+         ": this program's Firebird 3 engine cannot open it in place. There are two ways "
+         "forward:\n- back it up with the gbak of the version that made it (gbak -b " +
          name + " backup.fbk) and restore the backup here with gbak -c (gbak -c backup.fbk " +
-         "restored.fdb), then name the restored database; or name it as host:path of a server of "
-         "the version that made it (for example servidor:" +
-         name + "). Then run the conversion again.";
+         "restored.fdb), then name the restored database;\n- or name it as host:path of a server "
+         "of the version that made it (for example servidor:" +
+         name + ").\nThen run the conversion again.";
 }
 
 }  // namespace

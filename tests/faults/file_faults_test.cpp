@@ -116,26 +116,27 @@ TEST_F(FileFaultsTest, DatabaseOfAnotherOnDiskStructureNamesItsMakersAndTheWaysF
        11,
        false,
        {"The source database '" + copy +
-            "' has the on-disk structure 11 of an older engine: Firebird 2.0, 2.1 (11.1) and 2.5 "
-            "(11.2), and InterBase 7 write it, and this program's Firebird 3 engine cannot open it "
-            "in place. Either back it up with the gbak of the version that made it (gbak -b " +
+            "' has the on-disk structure 11 of an older engine, written by Firebird 2.0, 2.1 "
+            "(11.1) and 2.5 (11.2), and InterBase 7: this program's Firebird 3 engine cannot open "
+            "it in place. There are two ways forward:\n- back it up with the gbak of the version "
+            "that made it (gbak -b " +
             copy + " backup.fbk) and restore the backup here with gbak -c",
-        "or name it as host:path of a server of the version that made it (for example "
+        "\n- or name it as host:path of a server of the version that made it (for example "
         "servidor:" +
-            copy + ")"}},
+            copy + ").\nThen run the conversion again."}},
       {"Firebird 1.5 as target",
        10,
        true,
        {"The target database '" + copy +
-        "' has the on-disk structure 10 of an older engine: "
-        "InterBase 6, Firebird 1.0 and Firebird 1.5 (10.1) write it"}},
+        "' has the on-disk structure 10 of an older engine, written by InterBase 6, Firebird 1.0 "
+        "and Firebird 1.5 (10.1):"}},
       {"Firebird 4 as target",
        13,
        true,
        {"The target database '" + copy +
-        "' has the on-disk structure 13, which Firebird 4 and "
-        "5, and InterBase 2009 write, and this program's Firebird 3 engine cannot open it. Name "
-        "it as host:path of a server of the version that made it"}},
+        "' has the on-disk structure 13, written by Firebird 4 and 5, and InterBase 2009: this "
+        "program's Firebird 3 engine cannot open it.\nName it as host:path of a server of the "
+        "version that made it"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
