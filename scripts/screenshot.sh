@@ -111,9 +111,9 @@ User=SYSDBA
 INI
 )
 export XDG_CONFIG_HOME="$work/settings" XDG_DATA_HOME="$work/data" BUILD_DIR="$build"
-xvfb-run -a -s "-screen 0 1024x640x24" "$self" --on-display
+scripts/on-virtual-display.sh "$self" --on-display
 # Supplier names longer than 28 characters no longer fit.
 printf 'alter table ACADFORN drop NOME;\nalter table ACADFORN add NOME varchar(28);\ncommit;\n' |
   isql-fb -q -user SYSDBA "$work/kesto.kst"
-xvfb-run -a -s "-screen 0 1024x640x24" "$self" --findings-on-display
+scripts/on-virtual-display.sh "$self" --findings-on-display
 echo "saved docs/screenshot-running.png, docs/screenshot.png and docs/screenshot-findings.png"
