@@ -1,12 +1,18 @@
 #include "operator.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <chrono>
 #include <iostream>
 #include <ostream>
+#include <stdexcept>
 
 namespace window_test {
 namespace {
+
+constexpr auto kPatience = std::chrono::minutes(1);
 
 SeenBox Describe(QWidget* window) {
   SeenBox box;
@@ -68,8 +74,19 @@ void Operator::Poll() {
   QTimer::singleShot(0, button, &QAbstractButton::click);
 }
 
-void WaitUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+void WaitUntil(const std::function<bool()>& done, std::source_location awaited) {
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  // Wakes the loop now and then, so that the time is looked at when no other event comes.
+  QTimer tick;
+  tick.start(100);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= give_up) {
+      ADD_FAILURE_AT(awaited.file_name(), static_cast<int>(awaited.line()))
+          << "the condition waited for here did not come true within a minute";
+      throw std::runtime_error("gave up waiting");
+    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
 }
 
 }  // namespace window_test

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <source_location>
 #include <vector>
 
 namespace window_test {
@@ -42,7 +43,10 @@ class Operator {
   std::vector<SeenBox> seen_;
 };
 
-// Handles events until `done` returns true. The test's time limit catches a wait that never ends.
-void WaitUntil(const std::function<bool()>& done);
+// Handles events until `done` returns true. A wait that lasts a minute, which only a fault makes
+// that long, fails at `awaited` (the line of the wait, which says what was awaited) and ends the
+// test with an exception, so that it does not go on in a state it did not mean.
+void WaitUntil(const std::function<bool()>& done,
+               std::source_location awaited = std::source_location::current());
 
 }  // namespace window_test

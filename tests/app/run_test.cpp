@@ -140,8 +140,8 @@ class WindowRunTest : public ::testing::Test {
 
   void Press(TForm1& form) { QTest::mouseClick(form.BitBtn1, Qt::LeftButton); }
 
-  void WaitForRuns(int count) {
-    WaitUntil([&] { return runs_ended_ == count; });
+  void WaitForRuns(int count, std::source_location awaited = std::source_location::current()) {
+    WaitUntil([&] { return runs_ended_ == count; }, awaited);
   }
 
   // A run to its end, and both grids browsing what it left.
@@ -365,8 +365,10 @@ TEST_F(WindowRunTest, ClosingWhileARunWorksAsksThenStopsAtTheNextRowAndCommitsAt
 }
 
 // A run that ends while the question is open makes it pointless: it closes itself, and the window
-// stays. The run ends by "pronto", which comes alone, or by a failure (a row held past the lock
-// time-out), whose box comes alone.
+// stays. The run ends by "pronto", which comes alone, or by a failure, whose box comes alone. The
+// run waits at a row another connection holds until the question is open; then that connection
+// lets the row go (the run goes on to "pronto") or commits it (the run fails at the row, its key
+// taken).
 TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunEnds) {
   struct Case {
     const char* what;
@@ -381,18 +383,15 @@ TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunEnds) {
     SCOPED_TRACE(c.what);
     runs_ended_ = 0;
     CreateDatabases({testsupport::ProductRows(300)});
-    settings_.lock_timeout_seconds =
-        c.fails ? 1 : conversion::ConnectionSettings().lock_timeout_seconds;
     auto form = OpenWindow();
-    auto held = std::make_unique<HeldRows>(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+    HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
     bool asked = false;
     Operator operator_([&](QWidget*, const SeenBox& box) {
       if (box.text == "pronto") return QStringLiteral("OK");
       if (box.title != kStopQuestion.title) return QStringLiteral("continue application");
+      if (!asked) c.fails ? held.Commit() : held.Release();
       asked = true;
-      // The run goes on to its end while the question waits for an answer, or fails at the row.
-      if (!c.fails) held.reset();
-      return QString();
+      return QString();  // the question waits for an answer
     });
     Press(*form);
     WaitUntil([&] { return LastCode(*form->DsKesto) == "249"; });

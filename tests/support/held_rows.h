@@ -23,6 +23,12 @@ class HeldRows {
   HeldRows(const HeldRows&) = delete;
   HeldRows& operator=(const HeldRows&) = delete;
 
+  // Commits the change: a run waiting for the rows goes on against them as changed (a key it
+  // inserts is taken then).
+  void Commit() {
+    if (connection_->transaction.InTransaction()) connection_->transaction.Commit();
+  }
+
   // Rolls the change back: the rows are as before and free.
   void Release() {
     if (connection_->transaction.InTransaction()) connection_->transaction.Rollback();
