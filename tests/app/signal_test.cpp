@@ -18,6 +18,7 @@
 #include "crash/last_chance.h"
 #include "demo/schemas.h"
 #include "operator.h"
+#include "support/environment.h"
 #include "support/held_rows.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST(StopSignalTest, ARunStopsAtItsNextRowAndThePendingWorkIsCommitted) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  testsupport::UseTestEnvironment();
   // Before any thread starts, as the window program does.
   process::StopSignals signals_taken = WindowStopSignals();
   stop_signals = &signals_taken;

@@ -17,9 +17,8 @@
 #include "conversion/conversion_fixture.h"
 #include "conversion/settings.h"
 #include "demo/schemas.h"
+#include "support/environment.h"
 #include "support/process.h"
-
-extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -56,9 +55,7 @@ class CliTest : public ::testing::Test {
     const std::string out_file = folder / "stopped.out", err_file = folder / "stopped.err";
     std::vector<std::string> argv_text{NORVA2KESTO_CLI};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env_text;
-    for (char** entry = environ; *entry != nullptr; ++entry) env_text.emplace_back(*entry);
-    for (const std::string& entry : Environment()) env_text.push_back(entry);
+    std::vector<std::string> env_text = ChildEnvironment(Environment());
     const auto pointers = [](std::vector<std::string>& texts) {
       std::vector<char*> result;
       for (std::string& text : texts) result.push_back(text.data());

@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
 #include "support/temp_folder.h"
 
 namespace conversion {
 namespace {
+
+using testsupport::ScopedEnvironment;
 
 constexpr std::string_view kStart =
     "\xEF\xBB\xBF"
@@ -52,27 +55,6 @@ Finding TextCut(std::u16string source_value) {
           .written_value = u"x",
           .message = "lost 3 characters"};
 }
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Set(value);
-  }
-  ~ScopedEnvironment() { Set(old_); }
-
- private:
-  void Set(const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name_, value->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Each value is written as the source value of a finding; the line must hold it as RFC 4180 says,
 // guarded where a spreadsheet would take it for a formula.

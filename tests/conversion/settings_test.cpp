@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conversion/ini_file.h"
+#include "support/environment.h"
 
 namespace conversion {
 namespace {
@@ -27,17 +28,8 @@ class SettingsTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     file_ = folder_ / "norva2kesto.ini";
-    ::unsetenv("ISC_USER");
-    ::unsetenv("ISC_PASSWORD");
-    ::unsetenv("NORVA2KESTO_ROW_AT_A_TIME");
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder_);
-    ::unsetenv("ISC_USER");
-    ::unsetenv("ISC_PASSWORD");
-    ::unsetenv("NORVA2KESTO_ROW_AT_A_TIME");
-    ::unsetenv("XDG_CONFIG_HOME");
-  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
   void Write(const std::string& text) { std::ofstream(file_) << text; }
   std::string Read() {
     std::ifstream in(file_);
@@ -48,6 +40,11 @@ class SettingsTest : public ::testing::Test {
 
   std::filesystem::path folder_;
   std::filesystem::path file_;
+  // Each test starts without the variables the settings read, and leaves them as they were.
+  testsupport::ScopedEnvironment user_{"ISC_USER", std::nullopt};
+  testsupport::ScopedEnvironment password_{"ISC_PASSWORD", std::nullopt};
+  testsupport::ScopedEnvironment row_at_a_time_{"NORVA2KESTO_ROW_AT_A_TIME", std::nullopt};
+  testsupport::ScopedEnvironment config_home_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 // The user's file, then the machine's, then the delivered one beside the executable: the first

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/environment.h"
 
 namespace testsupport {
 namespace {
@@ -47,9 +47,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env_text;
-  for (char** entry = environ; *entry; ++entry) env_text.emplace_back(*entry);
-  env_text.insert(env_text.end(), environment.begin(), environment.end());
+  std::vector<std::string> env_text = ChildEnvironment(environment);
 
   int pipe_ends[2] = {-1, -1};
   if (with_input) {

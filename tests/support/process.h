@@ -20,7 +20,8 @@ struct ProcessResult {
 // pipe, signals. When it is still running at the end, it is killed and reaped.
 class ChildProcess {
  public:
-  // `environment` entries ("NAME=value") are added to the test's own environment. Without
+  // `environment` entries ("NAME=value") take the place of the variables they name in the test's
+  // own environment (see support/environment.h). Without
   // `with_input` the child reads /dev/null.
   ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment = {}, bool with_input = false);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "crash/report/report_text.h"
+#include "support/environment.h"
 #include "support/temp_folder.h"
 
 namespace crash {
@@ -130,7 +131,7 @@ TEST_F(BugReportFileTest, FileAtTheLimitIsNotTrimmed) {
 TEST(BugReportFileLocation, BesideTheProgramWhenWritableElseInTheUserDataFolder) {
   TempFolder program_folder;
   TempFolder data_home;
-  setenv("XDG_DATA_HOME", data_home.Path().c_str(), 1);
+  const testsupport::ScopedEnvironment data_set("XDG_DATA_HOME", data_home.Path().string());
   const std::filesystem::path& program = program_folder.Path();
   const std::filesystem::path& data = data_home.Path();
 

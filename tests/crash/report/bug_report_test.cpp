@@ -12,6 +12,7 @@
 #include "crash/capture/exception_failure.h"
 #include "crash/headless.h"
 #include "crash/report/report_text.h"
+#include "support/environment.h"
 #include "support/temp_folder.h"
 
 namespace crash {
@@ -163,7 +164,7 @@ TEST_F(BugReportTest, OtherThreadsAreListedWithTheirStacks) {
 TEST_F(BugReportTest, NoSecretOrEnvironmentValueInTheReport) {
   const std::string password = "quilbonza-7731";
   RegisterSecret(password);
-  setenv("N2K_STAND_IN_TOKEN", "token-value-5521", 1);
+  const testsupport::ScopedEnvironment token("N2K_STAND_IN_TOKEN", "token-value-5521");
   const std::string report = ReportOfFailureIn(
       ThrowAtFirstSite, "login of SYSDBA with password '" + password + "' refused");
 

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "crash/application.h"
+#include "support/environment.h"
 
 int main(int argc, char** argv) {
+  testsupport::UseTestEnvironment();
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests (at build time) needs no application and no display.
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();

@@ -10,6 +10,7 @@
 
 #include "crash/report/bug_report_file.h"
 #include "crash/report/report_text.h"
+#include "support/environment.h"
 
 namespace crash {
 namespace {
@@ -178,7 +179,7 @@ TEST(RestartTest, RestartApplicationStartsTheProgramAgainWithItsArguments) {
 TEST(AttachmentsTest, TheAttachmentsGoWhenTheProgramEnds) {
   QTemporaryDir folder;
   const std::string folder_file = folder.filePath("folder.txt").toStdString();
-  setenv("TMPDIR", folder.path().toLocal8Bit().constData(), 1);
+  const testsupport::ScopedEnvironment tmpdir("TMPDIR", folder.path().toStdString());
 
   const Outcome outcome = RunHelper({"attachments", folder_file}, folder_file);
 

@@ -20,6 +20,7 @@
 #include "crash/ui/send_assistant.h"
 #include "modal_driver.h"
 #include "stand_in_window.h"
+#include "support/environment.h"
 
 namespace crash {
 namespace {
@@ -41,9 +42,9 @@ class SendingTest : public testing::Test {
  protected:
   void SetUp() override {
     // The attachments' folders outlive a send (the mail program reads them later): keep them here.
-    setenv("TMPDIR", folder_.path().toLocal8Bit().constData(), 1);
-    setenv("MAILER", "/bin/bash " STAND_IN_MAILER, 1);
-    setenv("STAND_IN_MAIL_DIR", mail_folder_.path().toLocal8Bit().constData(), 1);
+    tmpdir_.emplace("TMPDIR", folder_.path().toStdString());
+    mailer_.emplace("MAILER", "/bin/bash " STAND_IN_MAILER);
+    mail_dir_.emplace("STAND_IN_MAIL_DIR", mail_folder_.path().toStdString());
     Install({file_.Path(),
              {[this] { return remembered_; },
               [this](const std::optional<Contact>& c) { remembered_ = c; }}});
@@ -117,6 +118,7 @@ class SendingTest : public testing::Test {
 
   QTemporaryDir folder_;
   QTemporaryDir mail_folder_;
+  std::optional<testsupport::ScopedEnvironment> tmpdir_, mailer_, mail_dir_;
   BugReportFile file_{folder_.filePath("bugreport.txt").toStdString()};
   std::optional<Contact> remembered_;
   bool send_enabled_after_ = true;
@@ -164,7 +166,7 @@ TEST_F(SendingTest, ReportGoesToTheMailProgramAndTheFileIsDeleted) {
 // says why and where the report was saved, which happens then, and only then; the attachments are
 // gone.
 TEST_F(SendingTest, FailedSendingIsToldWithWhyAndWhereTheReportWasSaved) {
-  setenv("STAND_IN_MAIL_EXIT", "1", 1);
+  const testsupport::ScopedEnvironment mail_exit("STAND_IN_MAIL_EXIT", "1");
   QString message;
   std::size_t reports_when_told = 0;
   ModalDriver driver;
@@ -219,12 +221,11 @@ TEST_F(SendingTest, TheMailProgramsExitStatusIsToldInWords) {
     EXPECT_EQ(words,
               QString("xdg-email ended with the exit status %1: %2.").arg(c.status).arg(c.meaning));
     if (c.arguments.isEmpty()) continue;
-    setenv("STAND_IN_MAIL_EXIT", c.mailer_exit, 1);
+    const testsupport::ScopedEnvironment mail_exit("STAND_IN_MAIL_EXIT", c.mailer_exit);
     const MailResult result = RunMailProgram(c.arguments);
     EXPECT_EQ(result.sent, c.status == 0);
     EXPECT_EQ(result.why, c.status == 0 ? QString() : words);
   }
-  unsetenv("STAND_IN_MAIL_EXIT");
 }
 
 }  // namespace
