@@ -366,6 +366,7 @@ TEST_F(CliTest, UsageErrorsTouchNothing) {
       {"--config", "/nao/existe.ini", "--target", target_->Path()},
       {"--check", "--no-check"},
       {"--no-check", "--skip-failing-rows"},
+      {"--check", "--skip-failing-rows"},
       {"--report"},
   };
   for (const auto& arguments : cases) {
@@ -403,6 +404,11 @@ TEST_F(CliTest, UnusableSettingsExitWithTwoNamingTheFileAndTheKey) {
        {"--source", source_->Path(), "--target", source_->Path()},
        "The source database '" + source_->Path() + "' (--source) and the target database '" +
            source_->Path() + "' (--target) are the same database"},
+      // A findings report that cannot be written, before anything is touched.
+      {"[Connection]\nUser=SYSDBA\n",
+       {"--source", source_->Path(), "--target", target_->Path(), "--report",
+        folder + "/nao-existe/findings.csv"},
+       "Cannot write the findings report '" + folder + "/nao-existe/findings.csv'"},
   };
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.message);

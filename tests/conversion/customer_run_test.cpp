@@ -154,10 +154,16 @@ TEST_F(CustomerRunTest, CountsTheRowsEachPhaseReads) {
   ASSERT_EQ(Run(), "");
   ASSERT_EQ(observer_.phases.size(), 3u);
   ASSERT_EQ(observer_.summaries.size(), 3u);
+  // 5 products; 3 customers, one of them at two addresses, one at none; 2 suppliers.
+  const struct {
+    const char* name;
+    long long rows;
+  } expected[] = {{"products", 5}, {"customers", 4}, {"suppliers", 2}};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(observer_.phases[i].source_rows, observer_.summaries[i].rows_read)
-        << observer_.phases[i].name;
-    EXPECT_GT(observer_.phases[i].source_rows, 0) << observer_.phases[i].name;
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(observer_.phases[i].name, expected[i].name);
+    EXPECT_EQ(observer_.phases[i].source_rows, expected[i].rows);
+    EXPECT_EQ(observer_.summaries[i].rows_read, expected[i].rows);
   }
 }
 
@@ -237,6 +243,18 @@ TEST_F(CustomerRunTest, CityLookupAnswersAsTheQueryWhateverTheCodeColumn) {
           << TStr::ToUtf8(cases[i].code);
     }
   }
+}
+
+// A text code column holds as many digits as its length: a code of 7 digits in a VARCHAR(7) column,
+// as IBGE codes are, is found; one of 8 digits cannot be there.
+TEST_F(CustomerRunTest, CityLookupFindsACodeAsLongAsItsTextColumn) {
+  CreateDatabases(CustomersInCities({u"'3550308'", u"'35503080'"}),
+                  {RecreateDemoTable(demo::KestoSchema(), "CIDADE", "COD_CID_IBGE integer",
+                                     "COD_CID_IBGE varchar(7)"),
+                   u"insert into CIDADE values (100, 'SAO PAULO', 'SP', '3550308')"});
+  ASSERT_EQ(Run(), "");
+  EXPECT_EQ(target_->Rows(u"select CIDADE_ASMAT from ACADCLIE where CODIGO > 1 order by CODIGO"),
+            (Rows{{u"100"}, {u"0"}}));
 }
 
 }  // namespace

@@ -69,12 +69,14 @@ TEST(FindingsReportTest, WritesEveryValueSoThatASpreadsheetReadsItBack) {
       {u"12\" TV \"LED\"", "\"12\"\" TV \"\"LED\"\"\""},
       {u"linha 1\r\nlinha 2", "\"linha 1\r\nlinha 2\""},
       {u"só LF\n", "\"só LF\n\""},
+      {u"só CR\rno meio", "\"só CR\rno meio\""},  // a lone CR ends a record for some readers
       {u"AÇÃO ÓTICA São João", "AÇÃO ÓTICA São João"},
       {u"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
       {u"+55 11 5555", "\"'+55 11 5555\""},
       {u"-1+1", "\"'-1+1\""},
       {u"@SUM(A1)", "\"'@SUM(A1)\""},
       {u"\tTAB", "\"'\tTAB\""},
+      {u"\rCR", "\"'\rCR\""},
       {u"-5", "-5"},  // plain numbers stay numbers
       {u"+5", "+5"},
       {u"-0,50", "\"-0,50\""},

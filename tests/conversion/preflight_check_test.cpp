@@ -265,6 +265,26 @@ TEST_F(PreflightCheckTest, RowsLeftOutMustStillBeTheRowsTheCheckFound) {
   EXPECT_EQ(observer_.failure.source_row, 2);
 }
 
+// Rows gone from the source since the check: the run never reaches the row the check left out, and
+// ends saying so rather than convert what is left as if the check had seen it.
+TEST_F(PreflightCheckTest, ASourceThatShrankSinceTheCheckEndsTheRun) {
+  std::vector<std::u16string> source = ProductRows(4);
+  source.push_back(u"update PRODUTOS_DESCRICOES set DESCRICAO = DESCRICAO || "
+                   u"' com uma descricao longa demais' where ID_PRODUTO = 4");
+  CreateDatabases(source, {u"alter table ACADPROD drop NOME_ORIGINAL",
+                           u"alter table ACADPROD add NOME_ORIGINAL varchar(20)"});
+  observer_.decision = conversion::RunObserver::CheckDecision::kConvertWithoutFailingRows;
+  observer_.on_check_finished = [this] {
+    source_->Execute({u"delete from PRODUTOS where ID_PRODUTO > 2"});
+  };
+  const std::string error = Run();
+  EXPECT_NE(error.find("The source changed since the check: the products select has 2 rows, and "
+                       "the check left out its row 4."),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(observer_.failure.phase, "products");
+}
+
 TEST_F(PreflightCheckTest, CheckFindsCutsCitiesRepeatedKeysAndNullsAndChangesNothing) {
   std::vector<std::u16string> source = ProductRows(3);
   source.insert(

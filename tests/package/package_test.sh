@@ -14,8 +14,14 @@
 set -euo pipefail
 
 (($# == 4)) || { echo "usage: $0 BUILD_DIR INSTALL_PREFIX VERSION DEMO_DATA_PROGRAM" >&2; exit 2; }
-if ((EUID != 0)); then exec sudo -n -- "$0" "$@"; fi
 readonly build=$1 prefix=$2 version=$3 demo_data=$4
+# Before anything that needs root.
+if [[ "$prefix" != /usr ]]; then
+  echo "package_test: skipped: a Debian package is made from a build configured with" \
+    "-DCMAKE_INSTALL_PREFIX=/usr (scripts/build.sh does), not $prefix"
+  exit 77
+fi
+if ((EUID != 0)); then exec sudo -n -- "$0" "$@"; fi
 readonly here=$(cd "$(dirname "$0")" && pwd)
 readonly lock_folder=/tmp/firebird lock_group=firebird
 
@@ -29,11 +35,6 @@ quiet() {
   "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
 }
 
-if [[ "$prefix" != /usr ]]; then
-  echo "package_test: skipped: a Debian package is made from a build configured with" \
-    "-DCMAKE_INSTALL_PREFIX=/usr (scripts/build.sh does), not $prefix"
-  exit 77
-fi
 
 work=$(mktemp -d /tmp/n2k-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -100,5 +100,31 @@ TEST_F(InterruptTest, StopsAtARowBoundaryAndTheNextRunRepairs) {
   }
 }
 
+// A second signal ends the converter at once, where the first waits for the current row: here a
+// row another connection holds. The converter's open transaction goes with it; the batches it
+// committed stay, as after a failed run, and the next run repairs the target.
+TEST_F(InterruptTest, ASecondSignalEndsTheConverterAtOnce) {
+  CreateDatabases(WholeRunSource(300), WholeRunTarget(), server_.Login());
+  ASSERT_EQ(Run(), "");
+  const RowList clean = TargetRows(*target_);
+  CreateDatabases(WholeRunSource(300), WholeRunTarget(), server_.Login());
+  HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+  ChildProcess converter(NORVA2KESTO_CLI, Arguments());
+  ASSERT_TRUE(WaitForFirstBatch()) << converter.Err();
+  converter.Signal(SIGTERM);
+  ASSERT_TRUE(converter.WaitForErr("send it again to stop at once.")) << converter.Err();
+  converter.Signal(SIGTERM);
+  const ProcessResult stopped = converter.Wait();
+
+  EXPECT_EQ(stopped.exit_status, 128 + SIGTERM) << stopped.err;
+  EXPECT_EQ(stopped.err.find("stopped by SIGTERM;"), std::string::npos) << stopped.err;
+  held.Release();
+  EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"),
+            (RowList{{u"200", u"200"}}));
+  const ProcessResult repaired = RunProcess(NORVA2KESTO_CLI, Arguments());
+  EXPECT_EQ(repaired.exit_status, 0) << repaired.err;
+  EXPECT_EQ(TargetRows(*target_), clean);
+}
+
 }  // namespace
 }  // namespace testsupport
