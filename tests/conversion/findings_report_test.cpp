@@ -102,31 +102,31 @@ TEST(FindingsReportTest, WritesEveryValueSoThatASpreadsheetReadsItBack) {
   };
   testsupport::TempFolder folder;
   const std::filesystem::path file = folder / "findings.csv";
-  std::string expected(kStart);
-  {
-    FindingsReport report(file);
-    for (const auto& test_case : cases) {
-      report.Add(TextCut(test_case.value));
-      expected += "text cut,products,12,ID_PRODUTO=9,DESCRICAO," + test_case.field +
-                  ",x,lost 3 characters\r\n";
-    }
-    Finding nulls;
-    nulls.kind = FindingKind::kNullsDefaulted;
-    nulls.phase = "customers";
-    nulls.target_column = "FONE";
-    nulls.message = "4,012 NULLs written as ''";
-    report.Add(nulls);
-    expected += "nulls defaulted,customers,,,FONE,,,\"4,012 NULLs written as ''\"\r\n";
-    Finding platform;  // a message of the platform holding a byte of the code page
-    platform.phase = "suppliers";
-    platform.source_row = 301;
-    platform.source_key = "ID_FORNECEDOR=7";
-    platform.message = "caf\xe9 is too long";
-    report.Add(platform);
-    expected += "would fail,suppliers,301,ID_FORNECEDOR=7,,,,caf\uFFFD is too long\r\n";
-    // Not closed: the destructor writes what is buffered.
+  std::string text_cuts;
+  FindingsReport report(file);
+  for (const auto& test_case : cases) {
+    report.Add(TextCut(test_case.value));
+    text_cuts += "text cut,products,12,ID_PRODUTO=9,DESCRICAO," + test_case.field +
+                 ",x,lost 3 characters\r\n";
   }
-  EXPECT_EQ(Read(file), expected);
+  Finding nulls;
+  nulls.kind = FindingKind::kNullsDefaulted;
+  nulls.phase = "customers";
+  nulls.target_column = "FONE";
+  nulls.message = "4,012 NULLs written as ''";
+  report.Add(nulls);
+  Finding platform;  // a message of the platform holding a byte of the code page
+  platform.phase = "suppliers";
+  platform.source_row = 301;
+  platform.source_key = "ID_FORNECEDOR=7";
+  platform.message = "caf\xe9 is too long";
+  report.Add(platform);
+  report.Close();
+  // What needs action first, whatever the order found.
+  EXPECT_EQ(Read(file),
+            std::string(kStart) +
+                "would fail,suppliers,301,ID_FORNECEDOR=7,,,,caf\uFFFD is too long\r\n" +
+                text_cuts + "nulls defaulted,customers,,,FONE,,,\"4,012 NULLs written as ''\"\r\n");
   EXPECT_EQ(Mode(file), 0600u);
 }
 
@@ -215,13 +215,15 @@ TEST(FindingsReportTest, DefaultPathIsAPrivateFolderOfTheUsersData) {
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.reports);
     const ScopedEnvironment data_set("XDG_DATA_HOME", test_case.xdg_data_home);
-    const std::filesystem::path file = DefaultReportPath();
+    const std::unique_ptr<FindingsReport> report = FindingsReport::InDefaultFolder();
+    report->Close();
+    const std::filesystem::path file = report->Path();
     EXPECT_EQ(file.parent_path(), test_case.reports);
     EXPECT_TRUE(std::regex_match(file.filename().string(),
                                  std::regex(R"(findings-\d{8}-\d{6}(-\d+)?\.csv)")))
         << file;
     EXPECT_EQ(Mode(file), 0600u);
-    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    EXPECT_EQ(Read(file), kStart);
   }
   // Every folder the function made is private (the test's own folder existed before).
   for (const std::filesystem::path& made :
@@ -236,9 +238,7 @@ TEST(FindingsReportTest, DefaultPathIsAPrivateFolderOfTheUsersData) {
 TEST(FindingsReportTest, DefaultPathTakesTheNextFreeNumber) {
   testsupport::TempFolder folder;
   const ScopedEnvironment data_set("XDG_DATA_HOME", folder.Path().string());
-  const std::filesystem::path reports = DefaultReportPath().parent_path();
-  std::filesystem::remove_all(reports);
-  std::filesystem::create_directories(reports);
+  const std::filesystem::path reports = DefaultReportFolder();
   const std::time_t now = std::time(nullptr);
   std::vector<std::string> stamps;
   for (int second = 0; second < 5; ++second) {
@@ -251,10 +251,13 @@ TEST(FindingsReportTest, DefaultPathTakesTheNextFreeNumber) {
     std::ofstream(reports / ("findings-" + stamps.back() + ".csv"));
     std::ofstream(reports / ("findings-" + stamps.back() + "-2.csv"));
   }
-  const std::string name = DefaultReportPath().filename().string();
+  const std::unique_ptr<FindingsReport> report = FindingsReport::InDefaultFolder();
+  report->Close();
+  const std::string name = report->Path().filename().string();
   const std::string stamp = name.substr(std::string("findings-").size(), 15);
   EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamp), stamps.end()) << name;
   EXPECT_EQ(name, "findings-" + stamp + "-3.csv");
+  EXPECT_EQ(Read(report->Path()), kStart);
 }
 
 }  // namespace
