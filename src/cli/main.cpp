@@ -91,8 +91,11 @@ void FinishReport(conversion::FindingsReport* report, bool completed) {
   }
   for (const conversion::TextCutColumn& column : report->TextCuts()) {
     std::fprintf(stderr,
-                 "norva2kesto-cli: text cut in %s, column %s: %lld rows, at most %zu characters "
-                 "lost in one.\n",
+                 column.cuts == 1
+                     ? "norva2kesto-cli: %s, column %s: text cut in %lld row, %zu characters "
+                       "lost.\n"
+                     : "norva2kesto-cli: %s, column %s: text cut in %lld rows, at most %zu "
+                       "characters lost in one.\n",
                  column.phase.c_str(), column.target_column.c_str(), column.cuts,
                  column.longest_loss);
   }

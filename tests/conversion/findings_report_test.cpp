@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -258,6 +262,160 @@ TEST(FindingsReportTest, DefaultPathTakesTheNextFreeNumber) {
   EXPECT_NE(std::find(stamps.begin(), stamps.end(), stamp), stamps.end()) << name;
   EXPECT_EQ(name, "findings-" + stamp + "-3.csv");
   EXPECT_EQ(Read(report->Path()), kStart);
+}
+
+Finding Of(FindingKind kind, std::string phase, long long row, std::string column = "") {
+  Finding finding;
+  finding.kind = kind;
+  finding.phase = std::move(phase);
+  finding.source_row = row;
+  finding.target_column = std::move(column);
+  return finding;
+}
+
+// The lines of `report` after its header: kind, phase, row and column of each.
+std::vector<std::string> Lines(const std::filesystem::path& report) {
+  std::string text = Read(report).substr(kStart.size());
+  std::vector<std::string> lines;
+  for (std::size_t end; (end = text.find("\r\n")) != std::string::npos; text.erase(0, end + 2)) {
+    const std::string line = text.substr(0, end);
+    std::size_t field = 0;
+    std::string kept;
+    for (std::size_t start = 0, comma; field < 5; start = comma + 1, ++field) {
+      comma = line.find(',', start);
+      if (field != 3) kept += (kept.empty() ? "" : ",") + line.substr(start, comma - start);
+    }
+    lines.push_back(kept);
+  }
+  return lines;
+}
+
+// Found in any order, written with what needs action first; text cuts listed up to the cap per
+// phase and column, then one line counts the rest; failures and skipped rows never capped.
+TEST(FindingsReportTest, LeadsWithWhatNeedsActionAndCapsTextCutsPerColumn) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path file = folder / "findings.csv";
+  ReportOptions options;
+  options.text_cuts_listed_per_column = 2;
+  FindingsReport report(file, options);
+  for (long long row = 1; row <= 4; ++row) {
+    Finding cut = Of(FindingKind::kTextCut, "products", row, "NOME");
+    cut.source_value = std::u16string(static_cast<std::size_t>(10 + row), u'A');
+    cut.written_value = u"AAAAAAAAAA";
+    report.Add(cut);
+    report.Add(Of(FindingKind::kWouldFail, "products", row, "CODIGO"));
+  }
+  report.Add(Of(FindingKind::kNullsDefaulted, "products", 0, "FONE"));
+  report.Add(Of(FindingKind::kTextCut, "customers", 1, "NOME"));
+  report.Add(Of(FindingKind::kKeyRepeated, "products", 5));
+  report.Add(Of(FindingKind::kCityNotFound, "customers", 2, "CIDADE"));
+  report.Add(Of(FindingKind::kSkipped, "products", 3, "CODIGO"));
+  report.Add(Of(FindingKind::kWouldFail, "suppliers", 9));
+  report.Close();
+  EXPECT_EQ(Lines(file), (std::vector<std::string>{
+                             "would fail,products,1,CODIGO",
+                             "would fail,products,2,CODIGO",
+                             "would fail,products,3,CODIGO",
+                             "would fail,products,4,CODIGO",
+                             "would fail,suppliers,9,",
+                             "skipped,products,3,CODIGO",
+                             "city not found,customers,2,CIDADE",
+                             "key repeated,products,5,",
+                             "text cut,products,1,NOME",
+                             "text cut,products,2,NOME",
+                             "text cut,customers,1,NOME",
+                             "text cut,products,,NOME",
+                             "nulls defaulted,products,,FONE",
+                         }));
+  EXPECT_NE(Read(file).find("text cut,products,,,NOME,,,2 more rows lost text in this column; "
+                            "they are not listed\r\n"),
+            std::string::npos);
+  EXPECT_EQ(report.Findings(), 14);
+  // The summaries' view of the cuts: every cut counted, listed or not.
+  ASSERT_EQ(report.TextCuts().size(), 2u);
+  EXPECT_EQ(report.TextCuts()[0].phase, "products");
+  EXPECT_EQ(report.TextCuts()[0].target_column, "NOME");
+  EXPECT_EQ(report.TextCuts()[0].cuts, 4);
+  EXPECT_EQ(report.TextCuts()[0].longest_loss, 4u);
+  EXPECT_EQ(report.TextCuts()[1].phase, "customers");
+  EXPECT_EQ(report.TextCuts()[1].cuts, 1);
+}
+
+// A report that fails, or ends before it found anything, leaves the destination as it was and
+// nothing beside it; one that found something is kept when its run fails.
+TEST(FindingsReportTest, AnUnfinishedReportLeavesTheDestinationAsItWas) {
+  testsupport::TempFolder folder;
+  const std::filesystem::path file = folder / "findings.csv";
+  const std::string earlier = "the report of an earlier run\n";
+  std::ofstream(file, std::ios::binary) << earlier;
+  {
+    FindingsReport report(file);
+    report.CloseAfterFailure();  // the run ended before its first row
+  }
+  {
+    FindingsReport report(file);
+    report.Add(Of(FindingKind::kWouldFail, "products", 1));
+    // Neither closed nor discarded: as if the program ended by an exception.
+  }
+  EXPECT_EQ(Read(file), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  FindingsReport report(file);
+  report.Add(Of(FindingKind::kWouldFail, "products", 1));
+  report.CloseAfterFailure();
+  EXPECT_EQ(Lines(file), std::vector<std::string>{"would fail,products,1,"});
+}
+
+// The default folder keeps the newest reports, 30 unless told otherwise; a file of another name
+// there, as an operator names one, is never removed.
+TEST(FindingsReportTest, TheDefaultFolderKeepsTheNewestReports) {
+  testsupport::TempFolder folder;
+  const ScopedEnvironment data_set("XDG_DATA_HOME", folder.Path().string());
+  const std::filesystem::path reports = DefaultReportFolder();
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<std::filesystem::path> old;
+  for (int day = 1; day <= 31; ++day) {
+    char name[64];
+    std::snprintf(name, sizeof name, "findings-202601%02d-120000.csv", day);
+    old.push_back(reports / name);
+    std::ofstream(old.back()) << "old";
+    std::filesystem::last_write_time(old.back(), an_hour_ago + std::chrono::seconds(day));
+  }
+  const std::filesystem::path named = reports / "minha-conferencia.csv";
+  std::ofstream(named) << "named by the operator";
+  std::filesystem::last_write_time(named, an_hour_ago);
+
+  const std::unique_ptr<FindingsReport> report = FindingsReport::InDefaultFolder();
+  report->Close();
+  // 31 old and a new one: the two oldest go.
+  EXPECT_FALSE(std::filesystem::exists(old[0]));
+  EXPECT_FALSE(std::filesystem::exists(old[1]));
+  for (std::size_t kept = 2; kept < old.size(); ++kept) {
+    EXPECT_TRUE(std::filesystem::exists(old[kept])) << old[kept];
+  }
+  EXPECT_TRUE(std::filesystem::exists(report->Path()));
+  EXPECT_EQ(Read(named), "named by the operator");
+
+  ReportOptions keep_two;
+  keep_two.keep_reports = 2;
+  const std::unique_ptr<FindingsReport> second = FindingsReport::InDefaultFolder(keep_two);
+  second->Close();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(reports)) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[2], "minha-conferencia.csv");
+  EXPECT_TRUE(std::filesystem::exists(second->Path()));
+  EXPECT_TRUE(std::filesystem::exists(report->Path()));
+
+  // A report named by the operator removes nothing, even in that folder.
+  FindingsReport named_report(reports / "outra.csv", keep_two);
+  named_report.Close();
+  EXPECT_TRUE(std::filesystem::exists(second->Path()));
+  EXPECT_TRUE(std::filesystem::exists(report->Path()));
 }
 
 }  // namespace
