@@ -19,9 +19,8 @@ class FileError : public std::runtime_error {
   };
 
   // A file that cannot be written: "Cannot write 'PATH': REASON".
-  FileError(Kind kind, const std::filesystem::path& file, std::string reason)
-      : FileError(kind, "Cannot write '" + file.string() + "': " + reason, file,
-                  std::move(reason)) {}
+  FileError(Kind kind, const std::filesystem::path& file, const std::string& reason)
+      : FileError(kind, "Cannot write '" + file.string() + "': " + reason, file, reason) {}
   // Any other message, with the path and reason it is about.
   FileError(Kind kind, const std::string& message, std::filesystem::path path, std::string reason)
       : std::runtime_error(message),
