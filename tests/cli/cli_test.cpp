@@ -479,7 +479,8 @@ TEST_F(CliTest, ARunWithoutTheCheckReportsWhatItFound) {
                     u"'OUTRO COMPLEMENTO QUE SOBRA' where ID_PRODUTO = 3"});
   const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
   std::map<std::string, std::string> reports;
-  for (const char* mode : {"--no-check", "--check"}) {
+  // The check first: the run's defaulting fills the NULLs of the rows the clearing keeps.
+  for (const char* mode : {"--check", "--no-check"}) {
     SCOPED_TRACE(mode);
     const std::string report = (folder / (std::string(mode + 2) + ".csv")).string();
     std::vector<std::string> arguments = Databases();
