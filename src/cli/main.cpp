@@ -90,14 +90,13 @@ void FinishReport(conversion::FindingsReport* report, bool completed) {
     if (report->Findings() == 0) return;
   }
   for (const conversion::TextCutColumn& column : report->TextCuts()) {
-    std::fprintf(stderr,
-                 column.cuts == 1
-                     ? "norva2kesto-cli: %s, column %s: text cut in %lld row, %zu characters "
-                       "lost.\n"
-                     : "norva2kesto-cli: %s, column %s: text cut in %lld rows, at most %zu "
-                       "characters lost in one.\n",
-                 column.phase.c_str(), column.target_column.c_str(), column.cuts,
-                 column.longest_loss);
+    std::fprintf(
+        stderr,
+        column.cuts == 1 ? "norva2kesto-cli: %s, column %s: text cut in %lld row, %zu characters "
+                           "lost.\n"
+                         : "norva2kesto-cli: %s, column %s: text cut in %lld rows, at most %zu "
+                           "characters lost in one.\n",
+        column.phase.c_str(), column.target_column.c_str(), column.cuts, column.longest_loss);
   }
   std::fprintf(stderr, "norva2kesto-cli: findings report: %s\n",
                conversion::EscapeForDisplay(report->Path().string()).c_str());

@@ -9,9 +9,9 @@
 #include "conversion/city_lookup.h"
 #include "conversion/data_module.h"
 #include "conversion/findings.h"
-#include "db/error.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
+#include "db/error.h"
 
 namespace conversion {
 

@@ -29,7 +29,13 @@ void RunFindings::RowWritten(long long row) {
   }
   row_.found.clear();
   if (first != row) {
-    sink_.Add({FindingKind::kKeyRepeated, phase_.name, row, key, "", {}, {},
+    sink_.Add({FindingKind::kKeyRepeated,
+               phase_.name,
+               row,
+               key,
+               "",
+               {},
+               {},
                "also written from source row " + std::to_string(first)});
   }
 }
@@ -42,8 +48,8 @@ void RunFindings::CountNulls(DataModule& module, db::Table& target) {
     const db::Field& field = target.Fields(index);
     if (field.ReadOnly() || field.Family() == db::FieldFamily::kNone) continue;
     filled.push_back(index);
-    counts += (counts.empty() ? u"" : u", ") + (u"Count(*) - Count(\"" +
-                                                 TStr::FromUtf8(field.FieldName()) + u"\")");
+    counts += (counts.empty() ? u"" : u", ") +
+              (u"Count(*) - Count(\"" + TStr::FromUtf8(field.FieldName()) + u"\")");
   }
   if (filled.empty()) return;
   db::Query& query = module.QryKesto;

@@ -385,9 +385,8 @@ TEST_F(CliTest, AReportOntoWhatMustNotBeOverwrittenIsRefusedBeforeAnythingIsConn
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    const std::string before = std::filesystem::is_regular_file(test.report)
-                                   ? ReadFile(test.report)
-                                   : std::string();
+    const std::string before =
+        std::filesystem::is_regular_file(test.report) ? ReadFile(test.report) : std::string();
     const std::string plain_before = ReadFile(plain);
     for (const char* mode : {"--check", "--no-check"}) {
       std::vector<std::string> arguments = Databases();
@@ -462,8 +461,8 @@ TEST_F(CliTest, ARunThatEndsBeforeItsFirstRowLeavesNoReport) {
     EXPECT_EQ(result.err.find("findings report:"), std::string::npos) << result.err;
   }
   EXPECT_EQ(ReadFile(report), "the report of an earlier run\r\n");
-  const std::filesystem::path reports = std::filesystem::path(DataHome()) / "norva2kesto" /
-                                        "reports";
+  const std::filesystem::path reports =
+      std::filesystem::path(DataHome()) / "norva2kesto" / "reports";
   EXPECT_TRUE(!std::filesystem::exists(reports) || std::filesystem::is_empty(reports));
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
@@ -473,10 +472,11 @@ TEST_F(CliTest, ARunThatEndsBeforeItsFirstRowLeavesNoReport) {
 // Without the check, the report asked for holds what the run found in the rows it wrote, as the
 // check reports it; the summary gives the text cuts per column.
 TEST_F(CliTest, ARunWithoutTheCheckReportsWhatItFound) {
-  source_->Execute({u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
-                    u"'COMPLEMENTO LONGO DEMAIS' where ID_PRODUTO = 1",
-                    u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
-                    u"'OUTRO COMPLEMENTO QUE SOBRA' where ID_PRODUTO = 3"});
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
+       u"'COMPLEMENTO LONGO DEMAIS' where ID_PRODUTO = 1",
+       u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
+       u"'OUTRO COMPLEMENTO QUE SOBRA' where ID_PRODUTO = 3"});
   const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
   std::map<std::string, std::string> reports;
   // The check first: the run's defaulting fills the NULLs of the rows the clearing keeps.

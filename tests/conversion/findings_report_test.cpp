@@ -8,15 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <iterator>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -44,6 +44,43 @@ unsigned Mode(const std::filesystem::path& path) {
   struct stat status {};
   EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
   return status.st_mode & 07777;
+}
+
+// The records of an RFC 4180 text (CR LF between records, a quoted field may hold commas, CR, LF
+// and doubled quotes); nothing when the text breaks the form.
+std::optional<std::vector<std::vector<std::string>>> Rfc4180Records(std::string_view text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  while (!text.empty()) {
+    std::string& field = records.back().back();
+    if (text[0] == '"' && field.empty()) {
+      std::size_t at = 1;
+      for (;; ++at) {
+        if (at >= text.size()) return std::nullopt;
+        if (text[at] != '"') {
+          field += text[at];
+        } else if (at + 1 < text.size() && text[at + 1] == '"') {
+          field += '"';
+          ++at;
+        } else {
+          break;
+        }
+      }
+      text.remove_prefix(at + 1);
+      if (!text.empty() && text[0] != ',' && !text.starts_with("\r\n")) return std::nullopt;
+    } else if (text[0] == ',') {
+      records.back().emplace_back();
+      text.remove_prefix(1);
+    } else if (text.starts_with("\r\n")) {
+      text.remove_prefix(2);
+      if (!text.empty()) records.emplace_back(1);
+    } else if (text[0] == '"' || text[0] == '\r' || text[0] == '\n') {
+      return std::nullopt;  // a quote, CR or LF in an unquoted field
+    } else {
+      field += text[0];
+      text.remove_prefix(1);
+    }
+  }
+  return records;
 }
 
 Finding TextCut(std::u16string source_value) {
@@ -126,6 +163,10 @@ TEST(FindingsReportTest, WritesEveryValueSoThatASpreadsheetReadsItBack) {
   platform.message = "caf\xe9 is too long";
   report.Add(platform);
   report.Close();
+  const auto records = Rfc4180Records(Read(file).substr(3));
+  ASSERT_TRUE(records);
+  for (const auto& record : *records) EXPECT_EQ(record.size(), 8u);
+  EXPECT_EQ((*records)[5][5], "12\" TV \"LED\"");  // after the header, the failure, 3 cuts
   // What needs action first, whatever the order found.
   EXPECT_EQ(Read(file),
             std::string(kStart) +
@@ -330,6 +371,11 @@ TEST(FindingsReportTest, LeadsWithWhatNeedsActionAndCapsTextCutsPerColumn) {
   EXPECT_NE(Read(file).find("text cut,products,,,NOME,,,2 more rows lost text in this column; "
                             "they are not listed\r\n"),
             std::string::npos);
+  // Every line, the count of the cuts not listed too, is a record of the header's eight fields.
+  const auto records = Rfc4180Records(Read(file).substr(3));
+  ASSERT_TRUE(records);
+  EXPECT_EQ(records->size(), 14u);
+  for (const auto& record : *records) EXPECT_EQ(record.size(), 8u);
   EXPECT_EQ(report.Findings(), 14);
   // The summaries' view of the cuts: every cut counted, listed or not.
   ASSERT_EQ(report.TextCuts().size(), 2u);

@@ -146,8 +146,8 @@ TEST_F(SettingsTest, RunChecksFirstUnlessTurnedOff) {
 }
 
 TEST_F(SettingsTest, KeepReportsCountsTheDefaultFoldersReports) {
-  for (const auto& [text, kept] : {std::pair{"[Run]\nKeepReports=5\n", 5},
-                                   std::pair{"[Run]\nKeepReports=0\n", 0}}) {
+  for (const auto& [text, kept] :
+       {std::pair{"[Run]\nKeepReports=5\n", 5}, std::pair{"[Run]\nKeepReports=0\n", 0}}) {
     SCOPED_TRACE(text);
     Write(text);
     EXPECT_EQ(LoadSettings(file_).keep_reports, kept);

@@ -83,9 +83,9 @@ TEST(DestinationTest, RefusesWhatMustNotBeOverwrittenAndLeavesItAsItWas) {
   }
   const std::filesystem::path hard_link = folder / "link-fisico.csv";
   std::filesystem::create_hard_link(run_database, hard_link);
-  const std::filesystem::path dotted =
-      run_database.parent_path() / ".." / run_database.parent_path().filename() /
-      run_database.filename();
+  const std::filesystem::path dotted = run_database.parent_path() / ".." /
+                                       run_database.parent_path().filename() /
+                                       run_database.filename();
   const std::filesystem::path plain = folder / "plain.txt";
   Write(plain, "the text of a file a link points to\n");
   const std::filesystem::path symlink = folder / "report.csv";
