@@ -88,8 +88,8 @@ class PhaseChecker {
   // `stop` is asked now and then and throws to end the check; `progress`, when given, hears of
   // the rows checked (on the thread that runs the check).
   PhaseChecker(CheckConnections connections, const Phase& phase, std::function<void()> stop,
-               std::function<void(long long rows, long long total)> progress, FindingsSink* sink,
-               PhaseOutcome& outcome)
+               std::function<void(long long rows, long long total)> progress,
+               FindingsSink* sink, PhaseOutcome& outcome)
       : connections_(connections),
         phase_(phase),
         stop_(std::move(stop)),
@@ -233,13 +233,7 @@ class PhaseChecker {
       const long long first =
           source_keys_.FirstRow(RowsByKey::KeyOf(source_key_fields_, integer_source_key_), row);
       if (first != row) {
-        Add({FindingKind::kKeyRepeated,
-             phase_.name,
-             row,
-             source_key(),
-             "",
-             {},
-             {},
+        Add({FindingKind::kKeyRepeated, phase_.name, row, source_key(), "", {}, {},
              "also written from source row " + std::to_string(first)});
       }
     }
@@ -249,9 +243,8 @@ class PhaseChecker {
   bool Fails(long long row, const std::string& source_key, const std::string& column,
              std::u16string source_value, std::u16string written_value,
              const std::string& message) {
-    Finding finding{
-        FindingKind::kWouldFail,  phase_.name, row, source_key, column, std::move(source_value),
-        std::move(written_value), message};
+    Finding finding{FindingKind::kWouldFail, phase_.name, row, source_key, column,
+                    std::move(source_value), std::move(written_value), message};
     ++check_.failing_rows;
     outcome_.failing.push_back(finding);
     Add(std::move(finding));
