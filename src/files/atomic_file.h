@@ -1,8 +1,8 @@
 // A file written completely or not at all: the bytes go to a new file beside the destination
 // (created with O_EXCL, mode 0600, in the destination's folder, so the rename cannot cross file
 // systems), which is renamed into place only once it is complete and on disk. A reader never sees
-// half a file, a failed or interrupted write leaves the destination as it was, and the temporary
-// never outlives the object.
+// half a file, a failed or interrupted write leaves the destination as it was, and the object
+// removes its temporary whatever ends it (only a killed process leaves a ".NAME.XXXXXX" behind).
 //
 //   files::AtomicFile file(path, {source, target});  // CheckDestination; throws FileError
 //   file.Write(text);                                // throws FileError (disk full, ...)
