@@ -56,16 +56,6 @@ bool SameFile(const struct stat& file, const std::filesystem::path& other) {
 
 }  // namespace
 
-bool IsDatabaseFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status {};
-  const bool database =
-      ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ReadsAsHeaderPage(fd);
-  ::close(fd);
-  return database;
-}
-
 void CheckDestination(const std::filesystem::path& destination,
                       const std::vector<std::filesystem::path>& protected_files) {
   const auto refuse = [&](std::string reason) {

@@ -23,8 +23,4 @@ namespace files {
 void CheckDestination(const std::filesystem::path& destination,
                       const std::vector<std::filesystem::path>& protected_files = {});
 
-// True when `file` is a regular file whose first bytes are a Firebird (or InterBase) header page:
-// page type 1, a page size of 1 to 32 KiB, an on-disk structure of a known major version.
-bool IsDatabaseFile(const std::filesystem::path& file);
-
 }  // namespace files
