@@ -125,7 +125,10 @@ void TForm1::BitBtn1Click() {
     conversion::CheckDatabaseNames(settings);  // applied on the data thread
     // The findings are the check's: a run without it has none to report.
     if (settings.check_before_run) {
-      report = std::make_shared<conversion::FindingsReport>(conversion::DefaultReportPath());
+      conversion::ReportOptions report_options;
+      report_options.databases = {settings.source_database, settings.target_database};
+      report_options.keep_reports = settings.keep_reports;
+      report = conversion::FindingsReport::InDefaultFolder(report_options);
     }
   } catch (const conversion::SettingsError& error) {
     // The operator's to mend, not a program error: a plain box, and nothing was touched.
@@ -172,7 +175,9 @@ void TForm1::BitBtn1Click() {
       }
     }
     try {
-      if (report) report->Close();
+      // A run that failed before it found anything leaves no report.
+      if (report && error) report->CloseAfterFailure();
+      if (report && !error) report->Close();
     } catch (...) {
       if (!error) error = std::current_exception();  // the run's own failure tells more
     }

@@ -78,8 +78,26 @@ conversion::RunOptions RunOptionsOf(const cli::Options& options,
   return {settings.check_before_run ? Check::kFirst : Check::kNone};
 }
 
-void NameTheReport(const conversion::FindingsReport* report) {
+// The findings report, written and named at the run's end with its text cuts by column. A run
+// that failed or stopped keeps it only when it found something: one that ended before its first
+// row leaves none.
+void FinishReport(conversion::FindingsReport* report, bool completed) {
   if (report == nullptr) return;
+  if (completed) {
+    report->Close();
+  } else {
+    report->CloseAfterFailure();
+    if (report->Findings() == 0) return;
+  }
+  for (const conversion::TextCutColumn& column : report->TextCuts()) {
+    std::fprintf(
+        stderr,
+        column.cuts == 1 ? "norva2kesto-cli: %s, column %s: text cut in %lld row, %zu characters "
+                           "lost.\n"
+                         : "norva2kesto-cli: %s, column %s: text cut in %lld rows, at most %zu "
+                           "characters lost in one.\n",
+        column.phase.c_str(), column.target_column.c_str(), column.cuts, column.longest_loss);
+  }
   std::fprintf(stderr, "norva2kesto-cli: findings report: %s\n",
                conversion::EscapeForDisplay(report->Path().string()).c_str());
 }
@@ -124,11 +142,15 @@ int main(int argc, char** argv) {
   crash::RegisterSecret(settings.password);
 
   const conversion::RunOptions run_options = RunOptionsOf(options, settings);
-  // Every check writes its findings; a run without one only when a report is asked for.
+  // Every check writes its findings; a run without one only when a report is asked for. The
+  // destination is checked here, before anything is connected.
   std::unique_ptr<conversion::FindingsReport> report;
+  conversion::ReportOptions report_options;
+  report_options.databases = {settings.source_database, settings.target_database};
+  report_options.keep_reports = settings.keep_reports;
   if (options.report) {
     try {
-      report = std::make_unique<conversion::FindingsReport>(*options.report);
+      report = std::make_unique<conversion::FindingsReport>(*options.report, report_options);
     } catch (const conversion::ReportError& error) {
       std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
       return kExitUsage;
@@ -137,8 +159,13 @@ int main(int argc, char** argv) {
     // Without a data folder of its own (a user without a home) the run still goes on: the check
     // protects the target all the same, and stderr lists the first failing rows.
     try {
-      report = std::make_unique<conversion::FindingsReport>(conversion::DefaultReportPath());
+      report = conversion::FindingsReport::InDefaultFolder(report_options);
     } catch (const conversion::ReportError& error) {
+      // A folder there that others may write to, or another user's, is refused.
+      if (error.Refused()) {
+        std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
+        return kExitUsage;
+      }
       std::fprintf(stderr, "norva2kesto-cli: no findings report: %s\n", error.what());
     }
   }
@@ -165,30 +192,24 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr, "norva2kesto-cli: stopped by %s; %s.\n", SignalName(signal_number),
           stopped.TargetChanged() ? "the next run repairs the target" : "nothing was changed");
-      if (report) report->Close();
-      NameTheReport(report.get());
+      FinishReport(report.get(), false);
       return 128 + signal_number;
     } catch (const conversion::CheckFailed&) {
       if (options.check_only) reporter.PrintCheckSummary();
       std::fprintf(stderr,
                    "norva2kesto-cli: to convert every other row and leave these out, run again "
                    "with --skip-failing-rows.\n");
-      if (report) report->Close();
-      NameTheReport(report.get());
+      FinishReport(report.get(), true);
       return kExitFailed;
     }
     if (options.check_only) reporter.PrintCheckSummary();
-    if (report) report->Close();
-    NameTheReport(report.get());
+    FinishReport(report.get(), true);
     return 0;
   } catch (...) {
-    if (report) {
-      try {
-        report->Close();
-        NameTheReport(report.get());
-      } catch (const conversion::ReportError& error) {
-        std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
-      }
+    try {
+      FinishReport(report.get(), false);
+    } catch (const conversion::ReportError& error) {
+      std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
     }
     // Reported by the progress reporter, with the phase and the source row; an error that is no
     // ordinary failure is a program error and also leaves a bug report.

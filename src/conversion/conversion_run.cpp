@@ -58,6 +58,8 @@ void ConversionRun::Execute() {
       }
       if (options_.check == RunOptions::Check::kOnly) return;
       PlanPhases(check, phases, plans, findings_);
+    } else {
+      for (PhasePlan& plan : plans) plan.findings = findings_;
     }
     context.ThrowIfStopRequested();
 

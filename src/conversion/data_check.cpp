@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <variant>
 
-#include "conversion/first_rows.h"
 #include "conversion/mapping_program.h"
+#include "conversion/row_findings.h"
+#include "conversion/rows_by_key.h"
 #include "db/code_page.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -25,29 +26,6 @@ namespace {
 
 // CheckProgress after this many rows of a phase; the displays pace themselves.
 constexpr long long kProgressRows = 1000;
-
-// What the rules did to the row being checked; kept until the row is known to go through.
-class RowFindings final : public MappingFindings {
- public:
-  void TextCut(const std::string& target_column, std::u16string_view before,
-               std::u16string_view after) override {
-    const std::u16string lost(before.substr(std::min(after.size(), before.size())));
-    found.push_back({FindingKind::kTextCut, "", 0, "", target_column, std::u16string(before),
-                     std::u16string(after), "lost '" + TStr::ToUtf8(lost) + "'"});
-  }
-  void CityNotFound(const std::string& target_column, std::u16string_view source_text,
-                    bool integer_text, std::int32_t written) override {
-    const std::string code = TStr::ToUtf8(source_text);
-    const std::string message =
-        integer_text ? "no CIDADE row has COD_CID_IBGE " + code
-                     : "'" + code + "' is no integer IBGE code: looked up as 0";
-    found.push_back({FindingKind::kCityNotFound, "", 0, "", target_column,
-                     std::u16string(source_text), TStr::FromUtf8(std::to_string(written)),
-                     message + "; " + std::to_string(written) + " was written"});
-  }
-
-  std::vector<Finding> found;
-};
 
 // The condition of the target rows a phase's clearing statement keeps ("Delete From T Where C"
 // keeps "Not (C)"); none when it deletes every row.
@@ -96,45 +74,6 @@ struct CheckConnections {
 struct PhaseOutcome {
   PhaseCheck check;
   std::vector<Finding> failing;
-};
-
-// The key values of rows, each with the first source row that had them (0: a row the target
-// keeps). A key of one integer column is kept as its number, in a flat table (first_rows.h).
-class RowsByKey {
- public:
-  using Key = std::variant<std::int64_t, std::string>;
-
-  // `integer`: the key is one SMALLINT or INTEGER column.
-  static bool IsInteger(const std::vector<db::Field*>& fields) {
-    return fields.size() == 1 && (fields[0]->DataType() == db::FieldType::kSmallint ||
-                                  fields[0]->DataType() == db::FieldType::kInteger);
-  }
-
-  // The current values of `fields` (the key's columns, in any dataset with those columns).
-  static Key KeyOf(const std::vector<db::Field*>& fields, bool integer) {
-    if (integer) return std::int64_t{fields[0]->IsNull() ? INT64_MIN : fields[0]->AsInteger()};
-    std::string key;
-    for (const db::Field* field : fields) {
-      key += TStr::ToUtf8(field->AsString());
-      key += '\x1f';
-    }
-    return key;
-  }
-
-  // The row that had `key` first: `row` when none did before.
-  long long FirstRow(const Key& key, long long row) {
-    if (const auto* number = std::get_if<std::int64_t>(&key)) {
-      return integers_.FirstRow(
-          *number == INT64_MIN ? std::nullopt
-                               : std::optional<std::int32_t>(static_cast<std::int32_t>(*number)),
-          row);
-    }
-    return texts_.try_emplace(std::get<std::string>(key), row).first->second;
-  }
-
- private:
-  FirstRowsByInteger integers_;
-  std::unordered_map<std::string, long long> texts_;
 };
 
 // Findings held back until the phases before them have given theirs.
@@ -202,8 +141,7 @@ class PhaseChecker {
     Progress(row, row);
     for (int index = 0; index < target_.FieldCount(); ++index) {
       if (nulls_[index] == 0) continue;
-      Add({FindingKind::kNullsDefaulted, phase_.name, 0, "", target_.Fields(index).FieldName(), {},
-           NeutralText(target_.Fields(index)), std::to_string(nulls_[index])});
+      Add(NullsDefaulted(phase_.name, target_.Fields(index), nulls_[index]));
     }
     outcome_.check = check_;
   }
@@ -340,17 +278,6 @@ class PhaseChecker {
       start = end + 1;
     }
     return TStr::FromUtf8(text);
-  }
-
-  static std::u16string NeutralText(const db::Field& field) {
-    switch (field.Family()) {
-      case db::FieldFamily::kNumeric:
-        return u"0";
-      case db::FieldFamily::kString:
-        return u" ";
-      default:
-        return u"30/12/1899";
-    }
   }
 
   CheckConnections connections_;

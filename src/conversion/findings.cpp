@@ -1,5 +1,7 @@
 #include "conversion/findings.h"
 
+#include <algorithm>
+
 namespace conversion {
 
 std::string_view KindName(FindingKind kind) {
@@ -18,6 +20,22 @@ std::string_view KindName(FindingKind kind) {
       return "nulls defaulted";
   }
   return "?";
+}
+
+long long TextCutTally::Count(const Finding& finding) {
+  if (finding.kind != FindingKind::kTextCut) return 0;
+  // A run has a few dozen cut columns at most: a search beats a map here.
+  auto column = std::find_if(columns_.begin(), columns_.end(), [&](const TextCutColumn& known) {
+    return known.target_column == finding.target_column && known.phase == finding.phase;
+  });
+  if (column == columns_.end()) {
+    columns_.push_back({finding.phase, finding.target_column, 0, 0});
+    column = columns_.end() - 1;
+  }
+  const std::size_t before = finding.source_value.size();
+  const std::size_t after = finding.written_value.size();
+  column->longest_loss = std::max(column->longest_loss, before > after ? before - after : 0);
+  return ++column->cuts;
 }
 
 long long CheckResult::FailingRows() const {

@@ -39,8 +39,8 @@ struct Finding {
 // One phase's part of a check.
 struct PhaseCheck {
   std::string phase;
-  long long rows = 0;          // rows of the source select
-  long long failing_rows = 0;  // rows that would fail (each counted once)
+  long long rows = 0;                               // rows of the source select
+  long long failing_rows = 0;                       // rows that would fail (each counted once)
   std::array<long long, kFindingKinds> findings{};  // by FindingKind
 };
 
@@ -51,6 +51,27 @@ struct CheckResult {
   std::vector<Finding> failing;
 
   long long FailingRows() const;
+};
+
+// What the cuts did to one target column of one phase: how many rows lost text, and the most
+// characters (UTF-16 units) one of them lost. For the summaries, which list columns, not rows.
+struct TextCutColumn {
+  std::string phase;
+  std::string target_column;
+  long long cuts = 0;
+  std::size_t longest_loss = 0;
+};
+
+// Counts kTextCut findings by phase and column, in the order the columns first lost text.
+class TextCutTally {
+ public:
+  // Counts `finding` when it is a kTextCut; returns how many its column has had with it (0 for
+  // findings of other kinds).
+  long long Count(const Finding& finding);
+  const std::vector<TextCutColumn>& Columns() const { return columns_; }
+
+ private:
+  std::vector<TextCutColumn> columns_;
 };
 
 // Receives findings on the thread that runs the conversion.

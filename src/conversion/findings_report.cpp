@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <regex>
 #include <string_view>
 #include <utility>
 
+#include "files/user_data.h"
 #include "funcoes/funcoes.h"
 
 namespace conversion {
@@ -65,167 +67,241 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-}  // namespace
-
-FindingsReport::FindingsReport(std::filesystem::path path) : path_(std::move(path)) {
-  struct stat status {};
-  const bool exists = ::stat(path_.c_str(), &status) == 0;
-  const auto not_regular = [&] {
-    return ReportError(CannotWrite(path_) +
-                       "it is a folder, a device or a pipe. Name a new file, or an existing file "
-                       "to overwrite.");
-  };
-  if (exists && !S_ISREG(status.st_mode)) throw not_regular();
-  // O_NONBLOCK: a pipe put there since the check fails at once instead of waiting for a reader.
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-  if (fd_ < 0) throw ReportError(CannotWrite(path_) + std::strerror(errno));
-  const auto give_up = [&](const std::string& why) {
-    ::close(fd_);
-    fd_ = -1;
-    throw ReportError(CannotWrite(path_) + why);
-  };
-  if (::fstat(fd_, &status) != 0) give_up(std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    throw not_regular();
-  }
-  if (::fchmod(fd_, 0600) != 0) {
-    give_up(std::string("cannot make it readable by its owner only: ") + std::strerror(errno));
-  }
-  if (::ftruncate(fd_, 0) != 0) give_up(std::strerror(errno));
-  buffer_.reserve(kBufferSize);
-  buffer_ += kByteOrderMark;
-  buffer_ += kHeader;
-}
-
-FindingsReport::~FindingsReport() {
-  if (fd_ < 0) return;
-  try {
-    if (failure_.empty()) Flush();
-  } catch (const ReportError&) {
-    // Close() is where a failure is reported; here the run is already ending with an error.
-  }
-  ::close(fd_);
-}
-
-void FindingsReport::Add(const Finding& finding) {
-  if (!failure_.empty()) throw ReportError(failure_);
-  AppendField(KindName(finding.kind));
-  buffer_ += ',';
-  AppendNarrowField(finding.phase);
-  buffer_ += ',';
-  if (finding.source_row > 0) buffer_ += std::to_string(finding.source_row);
-  buffer_ += ',';
-  AppendNarrowField(finding.source_key);
-  buffer_ += ',';
-  AppendNarrowField(finding.target_column);
-  buffer_ += ',';
-  AppendField(TStr::ToUtf8(finding.source_value));
-  buffer_ += ',';
-  AppendField(TStr::ToUtf8(finding.written_value));
-  buffer_ += ',';
-  AppendNarrowField(finding.message);
-  buffer_ += "\r\n";
-  if (buffer_.size() >= kBufferSize) Flush();
-}
-
-void FindingsReport::Close() {
-  if (!failure_.empty()) throw ReportError(failure_);
-  if (fd_ < 0) return;
-  Flush();
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0) Fail(errno);
-}
-
-void FindingsReport::AppendNarrowField(std::string_view text) {
-  // Messages of the platform may hold bytes of the databases' code page; nearly every text is
-  // ASCII, and only the others pay for making sure the file gets UTF-8.
-  if (IsAscii(text)) {
-    AppendField(text);
-  } else {
-    AppendField(TStr::ToUtf8(TStr::FromUtf8(text)));
-  }
-}
-
-void FindingsReport::AppendField(std::string_view field) {
+void AppendField(std::string& line, std::string_view field) {
   const bool guard = ReadAsFormula(field);
   const bool quote = guard || field.find_first_of(",\"\r\n") != std::string_view::npos;
-  if (quote) buffer_ += '"';
-  if (guard) buffer_ += '\'';
+  if (quote) line += '"';
+  if (guard) line += '\'';
   // Quotes doubled, the rest as it is.
   for (std::size_t quote_at; (quote_at = field.find('"')) != std::string_view::npos;
        field.remove_prefix(quote_at + 1)) {
-    buffer_.append(field.substr(0, quote_at + 1));
-    buffer_ += '"';
+    line.append(field.substr(0, quote_at + 1));
+    line += '"';
   }
-  buffer_.append(field);
-  if (quote) buffer_ += '"';
+  line.append(field);
+  if (quote) line += '"';
 }
 
-void FindingsReport::Flush() {
-  std::string_view rest = buffer_;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  buffer_.clear();
-}
-
-void FindingsReport::Fail(int error_number) {
-  failure_ = CannotWrite(path_) + std::strerror(error_number);
-  throw ReportError(failure_);
-}
-
-std::filesystem::path DefaultReportPath() {
-  std::filesystem::path base;
-  if (const char* data_home = std::getenv("XDG_DATA_HOME");
-      data_home && std::filesystem::path(data_home).is_absolute()) {
-    base = data_home;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
+void AppendNarrowField(std::string& line, std::string_view text) {
+  // Messages of the platform may hold bytes of the databases' code page; nearly every text is
+  // ASCII, and only the others pay for making sure the file gets UTF-8.
+  if (IsAscii(text)) {
+    AppendField(line, text);
   } else {
-    throw ReportError(
-        "Cannot find a folder for the findings report: neither XDG_DATA_HOME nor HOME is set. "
-        "Name the report's file.");
+    AppendField(line, TStr::ToUtf8(TStr::FromUtf8(text)));
   }
-  const std::filesystem::path folder = base / "norva2kesto" / "reports";
-  std::filesystem::path made;
-  for (const std::filesystem::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) {
-      struct stat status {};
-      if (::stat(made.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
-      errno = ENOTDIR;
-    }
-    throw ReportError("Cannot create the folder '" + made.string() + "' for the findings report: " +
-                      std::strerror(errno) + ". Name the report's file.");
-  }
+}
 
+// The section of each kind, in the report's order: what needs action first.
+std::size_t SectionOf(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kWouldFail:
+      return 0;
+    case FindingKind::kSkipped:
+      return 1;
+    case FindingKind::kCityNotFound:
+      return 2;
+    case FindingKind::kKeyRepeated:
+      return 3;
+    case FindingKind::kTextCut:
+      return 4;
+    case FindingKind::kNullsDefaulted:
+      return 5;
+  }
+  return 5;
+}
+
+// A file without a name in `folder` (or, where the file system cannot make one, a named file
+// removed at once): nothing of it stays behind whatever ends the program.
+int UnnamedFile(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  std::string name = (folder / ".findings-section.XXXXXX").string();
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
+}
+
+}  // namespace
+
+FindingsReport::FindingsReport(std::filesystem::path path, ReportOptions options)
+    : FindingsReport(std::move(path), std::move(options), false) {}
+
+FindingsReport::FindingsReport(std::filesystem::path path, ReportOptions options,
+                               bool in_default_folder)
+    : path_(std::move(path)), options_(std::move(options)), in_default_folder_(in_default_folder) {
+  try {
+    file_ = std::make_unique<files::AtomicFile>(path_, options_.databases,
+                                                in_default_folder_
+                                                    ? files::AtomicFile::Replace::kNever
+                                                    : files::AtomicFile::Replace::kAllowed);
+  } catch (const files::FileError& error) {
+    throw ReportError(CannotWrite(path_) + error.Reason(),
+                      error.GetKind() == files::FileError::Kind::kRefused);
+  }
+}
+
+std::unique_ptr<FindingsReport> FindingsReport::InDefaultFolder(ReportOptions options) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  for (int number = 1; number <= 1000; ++number) {
-    const std::string suffix = number == 1 ? "" : "-" + std::to_string(number);
-    const std::filesystem::path file =
-        folder / ("findings-" + std::string(stamp) + suffix + ".csv");
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      return file;
-    }
-    if (errno != EEXIST) {
-      throw ReportError(CannotWrite(file) + std::strerror(errno) + ". Name the report's file.");
-    }
+  return std::unique_ptr<FindingsReport>(
+      new FindingsReport(DefaultReportFolder() / ("findings-" + std::string(stamp) + ".csv"),
+                         std::move(options), true));
+}
+
+FindingsReport::~FindingsReport() {
+  Discard();
+}
+
+void FindingsReport::Add(const Finding& finding) {
+  if (!failure_.empty()) throw ReportError(failure_);
+  ++findings_;
+  const long long column_cuts = text_cuts_.Count(finding);
+  if (column_cuts > options_.text_cuts_listed_per_column) return;
+  Section& section = sections_[SectionOf(finding.kind)];
+  std::string& line = section.buffer;
+  AppendField(line, KindName(finding.kind));
+  line += ',';
+  AppendNarrowField(line, finding.phase);
+  line += ',';
+  if (finding.source_row > 0) line += std::to_string(finding.source_row);
+  line += ',';
+  AppendNarrowField(line, finding.source_key);
+  line += ',';
+  AppendNarrowField(line, finding.target_column);
+  line += ',';
+  AppendField(line, TStr::ToUtf8(finding.source_value));
+  line += ',';
+  AppendField(line, TStr::ToUtf8(finding.written_value));
+  line += ',';
+  AppendNarrowField(line, finding.message);
+  line += "\r\n";
+  if (section.buffer.size() >= kBufferSize) Flush(section);
+}
+
+void FindingsReport::Close() {
+  if (!failure_.empty()) throw ReportError(failure_);
+  if (!file_) return;
+  // The count of the text cuts not listed, at the end of their kind's lines.
+  for (const TextCutColumn& column : text_cuts_.Columns()) {
+    if (column.cuts <= options_.text_cuts_listed_per_column) continue;
+    Section& section = sections_[SectionOf(FindingKind::kTextCut)];
+    const long long rest = column.cuts - options_.text_cuts_listed_per_column;
+    AppendField(section.buffer, KindName(FindingKind::kTextCut));
+    section.buffer += ',';
+    AppendNarrowField(section.buffer, column.phase);
+    section.buffer += ",,,";
+    AppendNarrowField(section.buffer, column.target_column);
+    section.buffer += ",,,";
+    AppendField(section.buffer,
+                std::to_string(rest) + " more rows lost text in this column; they are not listed");
+    section.buffer += "\r\n";
   }
-  throw ReportError("Cannot find a free name for the findings report in '" + folder.string() +
-                    "': a thousand reports of the same second exist. Name the report's file.");
+  try {
+    file_->Write(kByteOrderMark);
+    file_->Write(kHeader);
+    for (Section& section : sections_) {
+      if (section.fd < 0) {
+        file_->Write(section.buffer);
+        continue;
+      }
+      Flush(section);
+      file_->WriteFrom(section.fd);
+    }
+    if (in_default_folder_) {
+      const std::string stem = path_.stem().string();
+      for (int number = 2; !file_->CommitAs(path_); ++number) {
+        if (number > 1000) {
+          Fail("a thousand reports of the same second exist. Name the report's file.");
+        }
+        path_ = path_.parent_path() / (stem + "-" + std::to_string(number) + ".csv");
+      }
+    } else {
+      file_->Commit();
+    }
+  } catch (const files::FileError& error) {
+    failure_ = CannotWrite(path_) + error.Reason();
+    throw ReportError(failure_);
+  }
+  file_.reset();
+  Discard();
+  if (in_default_folder_) RemoveOldReports();
+}
+
+void FindingsReport::CloseAfterFailure() {
+  if (findings_ > 0) {
+    Close();
+  } else {
+    Discard();
+  }
+}
+
+void FindingsReport::Discard() noexcept {
+  file_.reset();  // removes the temporary unless committed
+  for (Section& section : sections_) {
+    if (section.fd >= 0) ::close(section.fd);
+    section.fd = -1;
+    section.buffer.clear();
+    section.buffer.shrink_to_fit();
+  }
+}
+
+void FindingsReport::Flush(Section& section) {
+  if (section.fd < 0) {
+    section.fd = UnnamedFile(path_.has_parent_path() ? path_.parent_path() : ".");
+    if (section.fd < 0) Fail(std::strerror(errno));
+  }
+  std::string_view rest = section.buffer;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(section.fd, rest.data(), rest.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(std::strerror(errno));
+    }
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  section.buffer.clear();
+}
+
+void FindingsReport::Fail(const std::string& why) {
+  failure_ = CannotWrite(path_) + why;
+  throw ReportError(failure_);
+}
+
+void FindingsReport::RemoveOldReports() const {
+  if (options_.keep_reports <= 0) return;
+  static const std::regex kDefaultName(R"(findings-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.csv)");
+  struct Report {
+    std::filesystem::file_time_type written;
+    std::filesystem::path path;
+  };
+  std::vector<Report> reports;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), error)) {
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    if (!std::regex_match(entry.path().filename().string(), kDefaultName)) continue;
+    reports.push_back({entry.last_write_time(error), entry.path()});
+  }
+  if (reports.size() <= static_cast<std::size_t>(options_.keep_reports)) return;
+  // Newest first; names break ties, as they count up within a second.
+  std::sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) {
+    return a.written != b.written ? a.written > b.written : a.path > b.path;
+  });
+  for (std::size_t index = static_cast<std::size_t>(options_.keep_reports); index < reports.size();
+       ++index) {
+    std::filesystem::remove(reports[index].path, error);  // a report that stays does no harm
+  }
+}
+
+std::filesystem::path DefaultReportFolder() {
+  try {
+    return files::PrivateDataFolder("reports");
+  } catch (const files::FileError& error) {
+    throw ReportError(error.what(), error.GetKind() == files::FileError::Kind::kRefused);
+  }
 }
 
 }  // namespace conversion

@@ -1,10 +1,12 @@
 #include "conversion/phase_procedure.h"
 
 #include <chrono>
+#include <optional>
 
 #include "conversion/dataset_row_view.h"
 #include "conversion/mapping_program.h"
 #include "conversion/row_origins.h"
+#include "conversion/run_findings.h"
 #include "funcoes/otr.h"
 
 namespace conversion {
@@ -130,6 +132,11 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   DatasetRowView source_row(source);
   context.observer.SourceOpened(source_row);
   MappingProgram mapping(phase.mapping, source, target, module.ADCKesto.Codepage(), cities);
+  // A run without the check reports what the check would have found of the rows it writes.
+  std::optional<RunFindings> findings;
+  if (plan.source_rows < 0 && plan.findings != nullptr) {
+    findings.emplace(phase, source, *plan.findings);
+  }
 
   // 5. One target row per source row. The target may hold posted rows back to send several at
   // once; every commit sends them first, and so does any end of the loop.
@@ -154,11 +161,12 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       ++number;
       context.observer.SourceRowRead(rows, source_row);
       target.Append();
-      mapping.Run(number);
+      mapping.Run(number, findings ? &findings->Row() : nullptr);
       origins.Posting({rows, target.GetInsertMode() == db::Table::InsertMode::kPacked
                                  ? DescribeSourceKey(phase.source_key, source)
                                  : std::string()});
       target.Post();
+      if (findings) findings->RowWritten(rows);
       context.observer.TargetRowWritten(written, target_row);
       ApplyBatchRule(batch_counter, written, module, context);
       source.Next();
@@ -182,6 +190,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   result.last_number = phase.numbering_start ? number : 0;
 
   // 6. Neutral values for every NULL left in the table.
+  if (findings) findings->CountNulls(module, target);
   context.observer.DefaultingStarted(phase.target_table);
   result.summary.rows_defaulted = TOtr::ValorDefault(target, context.ui);
   context.observer.DefaultingFinished(result.summary.rows_defaulted);

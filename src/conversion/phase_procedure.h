@@ -9,9 +9,9 @@
 #include "conversion/city_lookup.h"
 #include "conversion/data_module.h"
 #include "conversion/findings.h"
-#include "db/error.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
+#include "db/error.h"
 
 namespace conversion {
 
@@ -26,6 +26,8 @@ struct PhasePlan {
   // The rows to leave out, in source-row order (kWouldFail findings of the check): each is
   // reported to `findings` as kSkipped when the run passes it.
   std::vector<const Finding*> skipped;
+  // Receives the skipped rows; in a run that was not checked (source_rows -1), what the rules did
+  // to the rows written, as the check would have reported it (run_findings.h).
   FindingsSink* findings = nullptr;
 };
 

@@ -42,6 +42,19 @@ unsigned ParseSeconds(const std::string& text, const std::filesystem::path& file
   return seconds;
 }
 
+int ParseReportCount(const std::string& text, const std::filesystem::path& file) {
+  constexpr int kMost = 100000;
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 0 ||
+      count > kMost) {
+    throw SettingsError(InFile(file) + "[Run] KeepReports='" + text +
+                        "' is not a number of reports from 0 (keep them all) to " +
+                        std::to_string(kMost) + ".");
+  }
+  return count;
+}
+
 // 1 or 0, as Windows programs write them, or true or false in any letter case.
 bool ParseSwitch(const std::string& text, const std::filesystem::path& file, const char* section,
                  const char* key) {
@@ -74,7 +87,7 @@ const std::vector<KnownSection>& KnownSections() {
       {"Source", {"Database"}},
       {"Target", {"Database"}},
       {"Connection", {"User", "Password", "CodePage", "LockTimeout"}},
-      {"Run", {"Check"}},
+      {"Run", {"Check", "KeepReports"}},
       {"BugReport", {"Name", "Email"}},
   };
   return known;
@@ -298,6 +311,9 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   }
   if (const auto check = ini.Get("Run", "Check")) {
     settings.check_before_run = ParseSwitch(*check, file, "Run", "Check");
+  }
+  if (const auto keep = ini.Get("Run", "KeepReports")) {
+    settings.keep_reports = ParseReportCount(*keep, file);
   }
   CheckCodePage(settings.code_page, file);
   settings.source_origin = "[Source] Database in '" + file.string() + "'";

@@ -348,6 +348,158 @@ TEST_F(CliTest, SkipFailingRowsConvertsTheRestAndSaysSoBeforePronto) {
       << ReadFile(report);
 }
 
+// A report onto what must not be overwritten, under any name, is refused before anything is
+// connected: exit 2, the file byte for byte as it was, the target untouched.
+TEST_F(CliTest, AReportOntoWhatMustNotBeOverwrittenIsRefusedBeforeAnythingIsConnected) {
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  const std::filesystem::path source = source_->Path(), target = target_->Path();
+  const std::filesystem::path hard_link = folder / "findings.csv";
+  std::filesystem::create_hard_link(target, hard_link);
+  const std::filesystem::path other_database = folder / "outra.fdb";
+  std::filesystem::copy_file(source, other_database);
+  const std::filesystem::path plain = folder / "notes.txt";
+  std::ofstream(plain) << "notes a link points to\n";
+  const std::filesystem::path symlink = folder / "link.csv";
+  std::filesystem::create_symlink(plain, symlink);
+  const std::filesystem::path others = folder / "others.csv";
+  std::ofstream(others) << "kind,phase\r\n";
+  ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);  // nobody
+  const struct {
+    const char* name;
+    std::filesystem::path report;
+    const char* why;
+  } cases[] = {
+      {"the source", source, "it is the database '"},
+      {"the target", target, "it is the database '"},
+      {"the target through a hard link", hard_link, "it is the database '"},
+      {"the source through dir/../",
+       source.parent_path() / ".." / source.parent_path().filename() / source.filename(),
+       "it is the database '"},
+      {"another database", other_database, "it is a Firebird database"},
+      {"a symbolic link", symlink, "it is a symbolic link"},
+      {"a folder", folder, "it is a folder, a device or a pipe"},
+      {"another user's file", others, "it belongs to another user"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string before =
+        std::filesystem::is_regular_file(test.report) ? ReadFile(test.report) : std::string();
+    const std::string plain_before = ReadFile(plain);
+    for (const char* mode : {"--check", "--no-check"}) {
+      std::vector<std::string> arguments = Databases();
+      arguments.insert(arguments.end(), {mode, "--report", test.report.string()});
+      const ProcessResult result = Cli(arguments);
+      EXPECT_EQ(result.exit_status, 2) << result.err;
+      EXPECT_NE(result.err.find("norva2kesto-cli: Cannot write the findings report '" +
+                                test.report.string() + "': " + test.why),
+                std::string::npos)
+          << result.err;
+      EXPECT_EQ(result.err.find("source: "), std::string::npos) << result.err;  // not connected
+    }
+    if (std::filesystem::is_regular_file(test.report)) {
+      EXPECT_EQ(ReadFile(test.report), before);
+    }
+    EXPECT_EQ(ReadFile(plain), plain_before);
+  }
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+  // Nothing was left beside them.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
+// The default reports folder, or the data folder above it, made writable by everyone or owned by
+// another user: refused, exit 2, nothing written into it.
+TEST_F(CliTest, AnUnsafeDefaultReportsFolderIsRefused) {
+  const std::filesystem::path data = std::filesystem::path(DataHome()) / "norva2kesto";
+  const std::filesystem::path reports = data / "reports";
+  std::filesystem::create_directories(reports);
+  const struct {
+    const char* name;
+    std::filesystem::path folder;
+    unsigned mode;
+    uid_t owner;
+    const char* why;
+  } cases[] = {
+      {"reports writable by all", reports, 0777, 0, "other users may write to it"},
+      {"the data folder writable by all", data, 0777, 0, "other users may write to it"},
+      {"reports owned by another user", reports, 0700, 65534, "it belongs to another user"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ASSERT_EQ(::chmod(test.folder.c_str(), test.mode), 0);
+    ASSERT_EQ(::chown(test.folder.c_str(), test.owner, static_cast<gid_t>(-1)), 0);
+    std::vector<std::string> arguments = Databases();
+    arguments.push_back("--check");
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 2) << result.err;
+    EXPECT_NE(result.err.find("norva2kesto-cli: Cannot use the folder '" + test.folder.string() +
+                              "': " + test.why),
+              std::string::npos)
+        << result.err;
+    EXPECT_TRUE(std::filesystem::is_empty(reports));
+    ASSERT_EQ(::chmod(test.folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(test.folder.c_str(), 0, static_cast<gid_t>(-1)), 0);
+  }
+}
+
+// A run that fails before its first row leaves no report, and a named destination as it was.
+TEST_F(CliTest, ARunThatEndsBeforeItsFirstRowLeavesNoReport) {
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  const std::filesystem::path report = folder / "earlier.csv";
+  std::ofstream(report) << "the report of an earlier run\r\n";
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--report", report.string()}, std::vector<std::string>{}}) {
+    std::vector<std::string> arguments = Databases();
+    arguments[3] = (folder / "nao-existe.kst").string();  // the target
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_EQ(result.err.find("findings report:"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(ReadFile(report), "the report of an earlier run\r\n");
+  const std::filesystem::path reports =
+      std::filesystem::path(DataHome()) / "norva2kesto" / "reports";
+  EXPECT_TRUE(!std::filesystem::exists(reports) || std::filesystem::is_empty(reports));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+}
+
+// Without the check, the report asked for holds what the run found in the rows it wrote, as the
+// check reports it; the summary gives the text cuts per column.
+TEST_F(CliTest, ARunWithoutTheCheckReportsWhatItFound) {
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
+       u"'COMPLEMENTO LONGO DEMAIS' where ID_PRODUTO = 1",
+       u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
+       u"'OUTRO COMPLEMENTO QUE SOBRA' where ID_PRODUTO = 3"});
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  std::map<std::string, std::string> reports;
+  // The check first: the run's defaulting fills the NULLs of the rows the clearing keeps.
+  for (const char* mode : {"--check", "--no-check"}) {
+    SCOPED_TRACE(mode);
+    const std::string report = (folder / (std::string(mode + 2) + ".csv")).string();
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), {mode, "--report", report});
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.err.find("norva2kesto-cli: products, column REFERENCIA2: text cut in 2 rows, "
+                              "at most 12 characters lost in one.\n"),
+              std::string::npos)
+        << result.err;
+    reports[mode] = ReadFile(report);
+    EXPECT_NE(reports[mode].find("text cut,products,1,ID_PRODUTO=1,REFERENCIA2,"
+                                 "COMPLEMENTO LONGO DEMAIS,COMPLEMENTO LON,"),
+              std::string::npos)
+        << reports[mode];
+    EXPECT_NE(reports[mode].find("\r\nnulls defaulted,products,,,"), std::string::npos)
+        << reports[mode];
+  }
+  // The same lines either way: the run finds what the check finds.
+  EXPECT_EQ(reports["--no-check"], reports["--check"]);
+}
+
 TEST_F(CliTest, UnreachableDatabaseIsNamedWithoutThePassword) {
   std::vector<std::string> arguments = Databases();
   arguments[1] = "/nao/existe/norva.fdb";

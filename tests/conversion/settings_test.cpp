@@ -123,6 +123,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
   EXPECT_EQ(settings.source_database, "");
   EXPECT_EQ(settings.code_page, "windows-1252");
   EXPECT_TRUE(settings.check_before_run);
+  EXPECT_EQ(settings.keep_reports, 30);
 }
 
 TEST_F(SettingsTest, RunChecksFirstUnlessTurnedOff) {
@@ -138,6 +139,15 @@ TEST_F(SettingsTest, RunChecksFirstUnlessTurnedOff) {
     SCOPED_TRACE(test_case.text);
     Write(test_case.text);
     EXPECT_EQ(LoadSettings(file_).check_before_run, test_case.check_before_run);
+  }
+}
+
+TEST_F(SettingsTest, KeepReportsCountsTheDefaultFoldersReports) {
+  for (const auto& [text, kept] :
+       {std::pair{"[Run]\nKeepReports=5\n", 5}, std::pair{"[Run]\nKeepReports=0\n", 0}}) {
+    SCOPED_TRACE(text);
+    Write(text);
+    EXPECT_EQ(LoadSettings(file_).keep_reports, kept);
   }
 }
 
@@ -174,6 +184,8 @@ TEST_F(SettingsTest, UnusableSettingsNameTheFileAndTheKey) {
       {valid + "[Connection]\nCodePage=\n", "[Connection] CodePage='' cannot be used"},
       {valid + "[Run]\nCheck=yes\n", "[Run] Check='yes' is neither 1 (or true) nor 0 (or false)"},
       {valid + "[Run]\nCheck=\n", "[Run] Check='' is neither 1 (or true) nor 0 (or false)"},
+      {valid + "[Run]\nKeepReports=-1\n", "[Run] KeepReports='-1' is not a number of reports"},
+      {valid + "[Run]\nKeepReports=trinta\n", "[Run] KeepReports='trinta' is not a number"},
       {valid + "[Connection]\nsegredo123\n", "line 6 is neither a [section]"},
       {valid + "=sem chave\n", "line 5 is neither a [section]"},
       {std::string("\x7f"

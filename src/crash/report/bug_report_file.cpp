@@ -13,6 +13,8 @@
 
 #include "crash/capture/system_info.h"
 #include "crash/report/report_text.h"
+#include "files/atomic_file.h"
+#include "files/user_data.h"
 
 namespace crash {
 namespace {
@@ -49,35 +51,35 @@ bool WritableFolder(const std::filesystem::path& folder) {
   return access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0;
 }
 
-std::filesystem::path UserDataFolder() {
-  if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && *data_home == '/') {
-    return data_home;
+// The file's text, "" when there is none. Never through a symbolic link: a bugreport.txt put
+// there as a link to another file must not copy that file into the next report.
+std::string ReadReports(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    char buffer[16384];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) != 0;) {
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
   }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "share";
-}
-
-[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int error) {
-  throw std::runtime_error("cannot write " + path.string() + ": " + std::strerror(error));
-}
-
-void WriteAll(int fd, std::string_view text, const std::filesystem::path& path) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) ThrowWriteError(path, errno);
-    text.remove_prefix(static_cast<size_t>(written));
-  }
+  close(fd);
+  return text;
 }
 
 }  // namespace
 
 std::filesystem::path BugReportFile::Location(const std::filesystem::path& program_folder) {
   if (WritableFolder(program_folder)) return program_folder / kFileName;
-  const std::filesystem::path folder = UserDataFolder() / "norva2kesto";
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  return folder / kFileName;
+  try {
+    return files::PrivateDataFolder() / kFileName;
+  } catch (const files::FileError&) {
+    // Append says why when it comes to writing; until then the name is all that is asked for.
+    return files::UserDataFolder().value_or("/nonexistent") / kFileName;
+  }
 }
 
 std::filesystem::path BugReportFile::DefaultLocation() {
@@ -85,7 +87,7 @@ std::filesystem::path BugReportFile::DefaultLocation() {
 }
 
 std::vector<std::string> BugReportFile::Reports() const {
-  const std::string text = ReadTextFile(path_.string()).value_or("");
+  const std::string text = ReadReports(path_);
   std::vector<std::string> reports;
   size_t start = 0;
   while (start < text.size()) {
@@ -130,30 +132,14 @@ void BugReportFile::Append(std::string_view report) const {
   if (entry.empty() || entry.back() != '\n') entry += '\n';
   reports.push_back(std::move(entry));
 
-  std::string temporary = path_.string() + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);  // created readable by its owner only
-  if (fd < 0) ThrowWriteError(path_, errno);
-  try {
-    for (const std::string& kept : reports) {
-      WriteAll(fd, kept, path_);
-      WriteAll(fd, "\n", path_);
-    }
-  } catch (...) {
-    close(fd);
-    unlink(temporary.c_str());
-    throw;
+  // The user data folder is checked again: it may have been made unsafe since Location().
+  if (path_.parent_path() == files::UserDataFolder()) files::PrivateDataFolder();
+  files::AtomicFile file(path_);  // refuses a link, a folder, another user's file
+  for (const std::string& kept : reports) {
+    file.Write(kept);
+    file.Write("\n");
   }
-  const bool synced = fsync(fd) == 0;
-  if (close(fd) != 0 || !synced) {
-    const int write_error = errno;
-    unlink(temporary.c_str());
-    ThrowWriteError(path_, write_error);
-  }
-  if (rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int rename_error = errno;
-    unlink(temporary.c_str());
-    ThrowWriteError(path_, rename_error);
-  }
+  file.Commit();
 }
 
 void BugReportFile::Remove() const {

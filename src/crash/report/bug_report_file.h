@@ -17,7 +17,7 @@ class BugReportFile {
   explicit BugReportFile(std::filesystem::path path) : path_(std::move(path)) {}
 
   // "bugreport.txt" in `program_folder` when a file can be written there, otherwise in the user's
-  // data folder ($XDG_DATA_HOME or ~/.local/share, then "norva2kesto"), created when missing.
+  // data folder (files/user_data.h), created 0700 when missing.
   static std::filesystem::path Location(const std::filesystem::path& program_folder);
   // Location() of the running executable's folder.
   static std::filesystem::path DefaultLocation();
@@ -30,7 +30,8 @@ class BugReportFile {
   // readable and writable by its owner only. Throws std::runtime_error when it cannot be written.
   void Append(std::string_view report) const;
 
-  // The reports in the file, oldest first, each without its closing empty line.
+  // The reports in the file, oldest first, each without its closing empty line; none when the
+  // file is a symbolic link, which is never followed.
   std::vector<std::string> Reports() const;
 
   // Deletes the file; nothing happens when there is none.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "crash/report/report_text.h"
@@ -128,6 +129,22 @@ TEST_F(BugReportFileTest, FileAtTheLimitIsNotTrimmed) {
   EXPECT_EQ(file_.Reports().size(), count + 1);
 }
 
+// A bugreport.txt that is a symbolic link (to a file with secrets, say) is neither read into the
+// next report nor written through; what it points to stays as it was.
+TEST_F(BugReportFileTest, ASymbolicLinkIsNeitherFollowedNorReplaced) {
+  const std::filesystem::path secret = folder_ / "secret.txt";
+  const std::string secret_text = Report("5ec2e7", "the contents of another file");
+  std::ofstream(secret, std::ios::binary) << secret_text;
+  std::filesystem::create_symlink(secret, file_.Path());
+  EXPECT_TRUE(file_.Reports().empty());
+  EXPECT_THROW(file_.Append(Report("0badcafe")), std::runtime_error);
+  EXPECT_EQ(ReadAll(secret), secret_text);
+  EXPECT_TRUE(std::filesystem::is_symlink(file_.Path()));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST(BugReportFileLocation, BesideTheProgramWhenWritableElseInTheUserDataFolder) {
   TempFolder program_folder;
   TempFolder data_home;
@@ -139,6 +156,11 @@ TEST(BugReportFileLocation, BesideTheProgramWhenWritableElseInTheUserDataFolder)
   const auto fallback = BugReportFile::Location(program / "does-not-exist");
   EXPECT_EQ(fallback, data / "norva2kesto" / "bugreport.txt");
   EXPECT_TRUE(std::filesystem::is_directory(fallback.parent_path()));
+
+  // A data folder others may write to is not written to.
+  ASSERT_EQ(chmod(fallback.parent_path().c_str(), 0777), 0);
+  EXPECT_THROW(BugReportFile(fallback).Append(Report("0badcafe")), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(fallback));
 }
 
 }  // namespace
