@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "demo/row_writer.h"
+#include "funcoes/otr.h"
 #include "scratch_target.h"
 
 namespace {
@@ -74,18 +75,8 @@ void BM_SetBased(benchmark::State& state) {
     for (int index = 0; index < target.table.FieldCount(); ++index) {
       const db::Field& field = target.table.Fields(index);
       if (field.ReadOnly()) continue;
-      switch (field.Family()) {
-        case db::FieldFamily::kNumeric:
-          fills.push_back({index, db::NeutralValue::kZero});
-          break;
-        case db::FieldFamily::kString:
-          fills.push_back({index, db::NeutralValue::kBlank});
-          break;
-        case db::FieldFamily::kDateTime:
-          fills.push_back({index, db::NeutralValue::kDayZero});
-          break;
-        case db::FieldFamily::kNone:
-          break;
+      if (const auto value = TOtr::NeutralValueOf(field.DataType())) {
+        fills.push_back({index, std::string(value->sql)});
       }
     }
     benchmark::DoNotOptimize(target.table.FillNulls(fills));

@@ -129,6 +129,9 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   heading->addWidget(icon);
   heading->addLayout(texts, 1);
 
+  // The check keeps only the first rows that would fail; the findings report has them all.
+  const long long listed = static_cast<long long>(result.failing.size());
+  const bool all_listed = result.FailingRows() <= listed;
   rows_ = new QTableView(this);
   rows_->setObjectName(QStringLiteral("rows"));
   rows_->setModel(new FindingsModel(std::move(result.failing), rows_));
@@ -148,6 +151,14 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(heading);
   layout->addWidget(rows_, 1);
+  if (!all_listed) {
+    auto* more = new QLabel(
+        QStringLiteral("The first %1 are listed here; the findings report lists them all.")
+            .arg(listed),
+        this);
+    more->setObjectName(QStringLiteral("unlisted"));
+    layout->addWidget(more);
+  }
   if (!report.isEmpty()) {
     auto* path = new QLabel(report, this);
     path->setObjectName(QStringLiteral("report"));

@@ -55,7 +55,7 @@ void ProgressReporter::CheckProgress(const std::string& phase, long long rows_ch
 
 conversion::RunObserver::CheckDecision ProgressReporter::CheckFinished(
     const conversion::CheckResult& result) {
-  check_ = result;
+  check_ = result.phases;
   check_seconds_ = std::chrono::duration<double>(Clock::now() - check_start_).count();
   if (result.FailingRows() > 0) ListFailingRows(result);
   return skip_failing_rows_ ? CheckDecision::kConvertWithoutFailingRows : CheckDecision::kEnd;
@@ -83,9 +83,7 @@ void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) co
   const long long failing = result.FailingRows();
   std::fprintf(out_, "norva2kesto-cli: %lld %s would fail%s:\n", failing,
                failing == 1 ? "row" : "rows", skip_failing_rows_ ? " and will be left out" : "");
-  std::size_t listed = 0;
   for (const conversion::Finding& row : result.failing) {
-    if (listed++ == kListedRows) break;
     std::string line = "  " + row.phase + ", source row " + std::to_string(row.source_row);
     if (!row.source_key.empty()) line += " (" + Echo(row.source_key) + ")";
     if (!row.target_column.empty()) line += ", column " + row.target_column;
@@ -93,9 +91,9 @@ void ProgressReporter::ListFailingRows(const conversion::CheckResult& result) co
     line += ": " + EchoMessage(row.message, "    ");
     std::fprintf(out_, "%s\n", line.c_str());
   }
-  if (result.failing.size() > kListedRows) {
-    std::fprintf(out_, "  ... and %zu more rows, all of them in the findings report\n",
-                 result.failing.size() - kListedRows);
+  const long long unlisted = failing - static_cast<long long>(result.failing.size());
+  if (unlisted > 0) {
+    std::fprintf(out_, "  ... and %lld more rows, all of them in the findings report\n", unlisted);
   }
   std::fflush(out_);
 }
@@ -111,7 +109,7 @@ void ProgressReporter::PrintFindings(bool with_rows) const {
     header += "  " + std::string(name);
   }
   std::fprintf(summary_out_, "%s\n", header.c_str());
-  for (const conversion::PhaseCheck& phase : check_->phases) {
+  for (const conversion::PhaseCheck& phase : *check_) {
     std::fprintf(summary_out_, "%-10s", phase.phase.c_str());
     if (with_rows) std::fprintf(summary_out_, "%12lld %11lld", phase.rows, phase.failing_rows);
     for (std::size_t kind = 0; kind < conversion::kFindingKinds; ++kind) {

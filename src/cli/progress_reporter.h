@@ -1,9 +1,9 @@
 // The converter's report. On `progress` (stderr): the check's progress, then per phase the rows
 // done of the total, rows per second and the time left, as a live bar on a terminal or a plain line
-// now and then otherwise; the rows the check found failing (the first kListedRows) and where a
-// failure happened. On `summary` (stdout): a line per phase once the run has finished, with the
-// check's findings by kind. Data and messages are printed with their control characters escaped,
-// the line breaks of messages kept.
+// now and then otherwise; the rows the check found failing (the first
+// conversion::kListedFailingRows) and where a failure happened. On `summary` (stdout): a line per
+// phase once the run has finished, with the check's findings by kind. Data and messages are printed
+// with their control characters escaped, the line breaks of messages kept.
 #pragma once
 
 #include <chrono>
@@ -23,8 +23,6 @@ class ProgressReporter final : public conversion::RunObserver {
   ProgressReporter(std::FILE* progress, std::FILE* summary, bool live,
                    bool skip_failing_rows = false);
 
-  // Failing rows listed on `progress`; the report holds them all.
-  static constexpr std::size_t kListedRows = 20;
   // On a terminal (`live`) a value, a key or a line of a message longer than this is cut, with
   // its length; elsewhere, and in the report, it is whole.
   static constexpr std::size_t kEchoedCharacters = 200;
@@ -59,7 +57,7 @@ class ProgressReporter final : public conversion::RunObserver {
   std::vector<conversion::PhaseSummary> summaries_;
   bool live_;
   bool skip_failing_rows_;
-  std::optional<conversion::CheckResult> check_;
+  std::optional<std::vector<conversion::PhaseCheck>> check_;
   Clock::time_point check_start_;
   double check_seconds_ = 0;
   std::string phase_;

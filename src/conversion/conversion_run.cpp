@@ -23,9 +23,7 @@ void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phase
   for (std::size_t index = 0; index < phases.size(); ++index) {
     plans[index].source_rows = check.phases[index].rows;
     plans[index].findings = findings;
-    for (const Finding& failing : check.failing) {
-      if (failing.phase == phases[index]->name) plans[index].skipped.push_back(&failing);
-    }
+    plans[index].skipped = &check.failing_rows[index];
   }
 }
 

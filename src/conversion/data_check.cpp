@@ -13,6 +13,7 @@
 
 #include "conversion/mapping_program.h"
 #include "conversion/row_findings.h"
+#include "conversion/row_validator.h"
 #include "conversion/rows_by_key.h"
 #include "db/code_page.h"
 #include "db/error.h"
@@ -20,6 +21,7 @@
 #include "db/table.h"
 #include "db/transaction.h"
 #include "funcoes/funcoes.h"
+#include "funcoes/otr.h"
 
 namespace conversion {
 namespace {
@@ -73,7 +75,8 @@ struct CheckConnections {
 // What one phase's check found.
 struct PhaseOutcome {
   PhaseCheck check;
-  std::vector<Finding> failing;
+  std::vector<Finding> listed;  // its first kListedFailingRows failing rows
+  FailingRowSet failing;
 };
 
 // Findings held back until the phases before them have given theirs.
@@ -88,8 +91,8 @@ class PhaseChecker {
   // `stop` is asked now and then and throws to end the check; `progress`, when given, hears of
   // the rows checked (on the thread that runs the check).
   PhaseChecker(CheckConnections connections, const Phase& phase, std::function<void()> stop,
-               std::function<void(long long rows, long long total)> progress,
-               FindingsSink* sink, PhaseOutcome& outcome)
+               std::function<void(long long rows, long long total)> progress, FindingsSink* sink,
+               PhaseOutcome& outcome)
       : connections_(connections),
         phase_(phase),
         stop_(std::move(stop)),
@@ -105,8 +108,8 @@ class PhaseChecker {
     for (const std::u16string& line : phase_.source_select) source_.SQL().Add(line);
     source_.Describe();
     target_.SetTableName(phase_.target_table);
-    target_.SetInsertMode(db::Table::InsertMode::kCheckOnly);
     target_.Open();
+    validator_.emplace(target_);
     for (const std::string& column : target_.PrimaryKeyColumns()) {
       key_fields_.push_back(&target_.FieldByName(column));
     }
@@ -117,7 +120,7 @@ class PhaseChecker {
     integer_source_key_ = RowsByKey::IsInteger(source_key_fields_);
     for (int index = 0; index < target_.FieldCount(); ++index) {
       const db::Field& field = target_.Fields(index);
-      if (!field.ReadOnly() && field.Family() != db::FieldFamily::kNone) fill_.push_back(index);
+      if (!field.ReadOnly() && TOtr::NeutralValueOf(field.DataType())) fill_.push_back(index);
     }
     nulls_.assign(target_.FieldCount(), 0);
     ReadKeptRows();
@@ -185,33 +188,34 @@ class PhaseChecker {
     RowsByKey::Key key;
     null_fields_.clear();
     target_.Append();
+    Verdict verdict;
     try {
       program.Run(number, &row_findings);
-      if (!key_fields_.empty()) key = RowsByKey::KeyOf(key_fields_, integer_key_);
-      for (const int index : fill_) {
-        if (target_.Fields(index).IsNull()) null_fields_.push_back(index);
+      verdict = validator_->Check();
+      if (verdict.Passes()) {
+        if (!key_fields_.empty()) key = RowsByKey::KeyOf(key_fields_, integer_key_);
+        for (const int index : fill_) {
+          if (target_.Fields(index).IsNull()) null_fields_.push_back(index);
+        }
       }
-      target_.Post();
-    } catch (const db::FieldValueError& error) {
-      const db::Field& field = target_.FieldByName(error.FieldName());
-      const std::u16string written =
-          field.OversizeLength() > 0 ? connections_.target.Codepage().Decode(field.OversizeBytes())
-                                     : std::u16string();
-      target_.Cancel();
-      return Fails(row, source_key(), error.FieldName(),
-                   SourceValueFor(phase_.mapping, error.FieldName(), source_), written,
-                   error.what());
     } catch (const db::ServerError&) {
       // The server failing (a lost connection, a CIDADE the lookup cannot read) is no fault of
       // the row: it ends the check as it would end the run.
       throw;
     } catch (const db::Error& error) {
-      target_.Cancel();
+      // A value the mapping cannot give its column (a text that is no number, a character the
+      // code page lacks): the field's setter refuses it, as it would in the run.
       const Assignment* assignment = program.CurrentAssignment();
-      const std::string column = assignment != nullptr ? assignment->target_column : "";
-      return Fails(row, source_key(), column, SourceValueFor(phase_.mapping, column, source_), {},
-                   error.what());
+      verdict.column = assignment != nullptr ? assignment->target_column : "";
+      verdict.reason = error.what();
     }
+    if (!verdict.Passes()) {
+      target_.Cancel();
+      return Fails(row, source_key(), verdict.column,
+                   SourceValueFor(phase_.mapping, verdict.column, source_),
+                   std::move(verdict.written_value), verdict.reason);
+    }
+    target_.Cancel();  // checked, never sent
     if (!key_fields_.empty()) {
       const long long taken = target_keys_.FirstRow(key, row);
       if (taken != row) {
@@ -233,7 +237,13 @@ class PhaseChecker {
       const long long first =
           source_keys_.FirstRow(RowsByKey::KeyOf(source_key_fields_, integer_source_key_), row);
       if (first != row) {
-        Add({FindingKind::kKeyRepeated, phase_.name, row, source_key(), "", {}, {},
+        Add({FindingKind::kKeyRepeated,
+             phase_.name,
+             row,
+             source_key(),
+             "",
+             {},
+             {},
              "also written from source row " + std::to_string(first)});
       }
     }
@@ -243,10 +253,12 @@ class PhaseChecker {
   bool Fails(long long row, const std::string& source_key, const std::string& column,
              std::u16string source_value, std::u16string written_value,
              const std::string& message) {
-    Finding finding{FindingKind::kWouldFail, phase_.name, row, source_key, column,
-                    std::move(source_value), std::move(written_value), message};
+    Finding finding{
+        FindingKind::kWouldFail,  phase_.name, row, source_key, column, std::move(source_value),
+        std::move(written_value), message};
     ++check_.failing_rows;
-    outcome_.failing.push_back(finding);
+    outcome_.failing.Add(row, source_key, column);
+    if (outcome_.listed.size() < kListedFailingRows) outcome_.listed.push_back(finding);
     Add(std::move(finding));
     return false;
   }
@@ -292,6 +304,7 @@ class PhaseChecker {
   db::Query source_{"QryNorva", connections_.source, source_transaction_};
   db::Table target_{"TblKesto", connections_.target, target_transaction_};
   db::Query city_query_{"QryKesto", connections_.target, target_transaction_};
+  std::optional<RowValidator> validator_;  // once the target is open
   std::vector<db::Field*> key_fields_;
   std::vector<int> fill_;
   std::vector<long long> nulls_;  // by field index
@@ -370,8 +383,10 @@ CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phase
       }
     }
     result.phases.push_back(outcomes[index].check);
-    result.failing.insert(result.failing.end(), outcomes[index].failing.begin(),
-                          outcomes[index].failing.end());
+    for (Finding& finding : outcomes[index].listed) {
+      if (result.failing.size() < kListedFailingRows) result.failing.push_back(std::move(finding));
+    }
+    result.failing_rows.push_back(std::move(outcomes[index].failing));
   }
   context.phase.clear();
   return result;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,48 @@ struct PhaseCheck {
   std::array<long long, kFindingKinds> findings{};  // by FindingKind
 };
 
+// How many failing rows the window's findings box and stderr list; the findings report has them
+// all.
+inline constexpr std::size_t kListedFailingRows = 20;
+
+// The rows of one phase that would fail, kept as compactly as a run without them needs them: which
+// rows (a bitmap of source rows, a bit each), and for each in source-row order its source key, so
+// that the run can tell it meets the row the check found, and the column that failed. A key
+// "ID_PRODUTO=9" is kept as its number (8 bytes) when its text is the phase's first key's up to
+// the last '=', followed by an integer; any other as its text.
+class FailingRowSet {
+ public:
+  // Rows are added in source-row order, each once.
+  void Add(long long source_row, const std::string& source_key, const std::string& target_column);
+  std::size_t Size() const { return key_numbers_.size(); }
+  bool Contains(long long source_row) const;
+  // The first row after `source_row` in the set; 0 when there is none.
+  long long RowAfter(long long source_row) const;
+  // Of the index-th row, in source-row order.
+  std::string SourceKey(std::size_t index) const;
+  const std::string& TargetColumn(std::size_t index) const {
+    return columns_[column_indexes_[index]];
+  }
+
+ private:
+  std::vector<bool> rows_;                 // by source row
+  std::string key_prefix_;                 // of the first key, up to and including its last '='
+  std::vector<std::int64_t> key_numbers_;  // kTextKey: in text_keys_
+  std::vector<std::pair<std::size_t, std::string>> text_keys_;  // by index, ascending
+  // Into columns_, the failing columns met: no more than the table's columns and "" (a row that
+  // fails as a whole), which a table's row length keeps far below 65536.
+  std::vector<std::uint16_t> column_indexes_;
+  std::vector<std::string> columns_;
+};
+
 struct CheckResult {
   std::vector<PhaseCheck> phases;  // in the run's order
-  // Every kWouldFail finding, in phase and source-row order: what the window's box lists and what
-  // a run without the failing rows leaves out.
+  // The first kListedFailingRows kWouldFail findings, in phase and source-row order: what the
+  // window's box and stderr list. Every finding went to the findings sink as it was found.
   std::vector<Finding> failing;
+  // Every row that would fail, by phase (in the order of `phases`): what a run without the
+  // failing rows leaves out.
+  std::vector<FailingRowSet> failing_rows;
 
   long long FailingRows() const;
 };

@@ -50,19 +50,24 @@ void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& modu
 }
 
 // Leaves out a row the check found failing, after making sure it is that row.
-void SkipRow(const Finding& failing, const Phase& phase, db::Dataset& source,
-             FindingsSink* findings) {
-  const std::string key = DescribeSourceKey(phase.source_key, source);
-  if (key != failing.source_key) {
-    throw SourceChanged("The source changed since the check: row " +
-                        std::to_string(failing.source_row) + " of the " + phase.name +
-                        " select was " + failing.source_key + " and is now " + key +
-                        ". Run the conversion again, which checks the data anew.");
+void SkipRow(const FailingRowSet& failing, std::size_t index, long long row, const Phase& phase,
+             db::Dataset& source, FindingsSink* findings) {
+  std::string key = DescribeSourceKey(phase.source_key, source);
+  const std::string failing_key = failing.SourceKey(index);
+  if (key != failing_key) {
+    throw SourceChanged("The source changed since the check: row " + std::to_string(row) +
+                        " of the " + phase.name + " select was " + failing_key + " and is now " +
+                        key + ". Run the conversion again, which checks the data anew.");
   }
   if (findings == nullptr) return;
-  Finding skipped = failing;
-  skipped.kind = FindingKind::kSkipped;
-  findings->Add(skipped);
+  findings->Add({FindingKind::kSkipped,
+                 phase.name,
+                 row,
+                 std::move(key),
+                 failing.TargetColumn(index),
+                 {},
+                 {},
+                 ""});
 }
 
 // The failing row's key and the column being written, for the failure report, as far as the
@@ -144,15 +149,14 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   std::int32_t number = phase.numbering_start.value_or(0);
   long long rows = 0;
   long long written = 0;
-  auto next_skipped = plan.skipped.begin();
+  std::size_t skipped = 0;  // of plan.skipped
   RowOrigins origins(target);
   try {
     while (!source.Eof()) {
       context.ThrowIfStopRequested();
       context.source_row = ++rows;
-      if (next_skipped != plan.skipped.end() && (*next_skipped)->source_row == rows) {
-        SkipRow(**next_skipped, phase, source, plan.findings);
-        ++next_skipped;
+      if (plan.skipped != nullptr && plan.skipped->Contains(rows)) {
+        SkipRow(*plan.skipped, skipped++, rows, phase, source, plan.findings);
         source.Next();
         continue;
       }
@@ -176,10 +180,10 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
     NameTheRow(phase, source, mapping, context);
     origins.RethrowNamingTheRow(context);
   }
-  if (next_skipped != plan.skipped.end()) {
+  if (plan.skipped != nullptr && skipped < plan.skipped->Size()) {
     throw SourceChanged("The source changed since the check: the " + phase.name + " select has " +
                         std::to_string(rows) + " rows, and the check left out its row " +
-                        std::to_string((*next_skipped)->source_row) +
+                        std::to_string(plan.skipped->RowAfter(rows)) +
                         ". Run the conversion again, which checks the data anew.");
   }
   context.source_row = 0;

@@ -23,9 +23,10 @@ struct PhaseResult {
 // What a run that checked its data first knows of a phase.
 struct PhasePlan {
   long long source_rows = -1;  // from the check; -1: not checked
-  // The rows to leave out, in source-row order (kWouldFail findings of the check): each is
-  // reported to `findings` as kSkipped when the run passes it.
-  std::vector<const Finding*> skipped;
+  // The rows to leave out, in source-row order (the rows the check found failing); none when
+  // null. Each is reported to `findings` as kSkipped, with its key and column, when the run
+  // passes it.
+  const FailingRowSet* skipped = nullptr;
   // Receives the skipped rows; in a run that was not checked (source_rows -1), what the rules did
   // to the rows written, as the check would have reported it (run_findings.h).
   FindingsSink* findings = nullptr;

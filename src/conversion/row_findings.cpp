@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "funcoes/funcoes.h"
+#include "funcoes/otr.h"
 
 namespace conversion {
 
@@ -25,19 +26,13 @@ void RowFindings::CityNotFound(const std::string& target_column, std::u16string_
 }
 
 Finding NullsDefaulted(const std::string& phase, const db::Field& field, long long count) {
-  std::u16string neutral;
-  switch (field.Family()) {
-    case db::FieldFamily::kNumeric:
-      neutral = u"0";
-      break;
-    case db::FieldFamily::kString:
-      neutral = u" ";
-      break;
-    default:
-      neutral = u"30/12/1899";
-      break;
-  }
-  return {FindingKind::kNullsDefaulted, phase, 0, "", field.FieldName(), {}, neutral,
+  return {FindingKind::kNullsDefaulted,
+          phase,
+          0,
+          "",
+          field.FieldName(),
+          {},
+          std::u16string(TOtr::NeutralValueOf(field.DataType())->text),
           std::to_string(count)};
 }
 

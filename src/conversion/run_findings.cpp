@@ -4,6 +4,8 @@
 #include "db/query.h"
 #include "db/table.h"
 #include "funcoes/funcoes.h"
+#include "funcoes/otr.h"
+#include "funcoes/otr.h"
 
 namespace conversion {
 
@@ -46,7 +48,7 @@ void RunFindings::CountNulls(DataModule& module, db::Table& target) {
   std::u16string counts;
   for (int index = 0; index < target.FieldCount(); ++index) {
     const db::Field& field = target.Fields(index);
-    if (field.ReadOnly() || field.Family() == db::FieldFamily::kNone) continue;
+    if (field.ReadOnly() || !TOtr::NeutralValueOf(field.DataType())) continue;
     filled.push_back(index);
     counts += (counts.empty() ? u"" : u", ") +
               (u"Count(*) - Count(\"" + TStr::FromUtf8(field.FieldName()) + u"\")");

@@ -27,7 +27,8 @@ enum class FieldType {
   kOther,     // anything else (array columns, types of later servers)
 };
 
-// The family decides the neutral value of the null-defaulting pass.
+// The family decides whether the null-defaulting pass fills a NULL (TOtr::NeutralValueOf holds
+// the values).
 enum class FieldFamily { kNumeric, kString, kDateTime, kNone };
 
 FieldFamily FamilyOf(FieldType type);

@@ -1,7 +1,11 @@
-// A whole table, appended to and edited row by row (the role of TblKesto).
+// A whole table, appended to and edited row by row (the role of TblKesto): its cursor over the
+// rows and the edits of the current row. The catalogue is read by db/table_schema.h, the statements
+// are written by db/table_sql.h, and a new row is sent as its insert mode says
+// (db/fb/row_inserts.h).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,17 +14,16 @@
 
 namespace db {
 
-// The neutral value that FillNulls gives a NULL column.
-enum class NeutralValue {
-  kZero,     // numeric columns: 0
-  kBlank,    // text columns: " "
-  kDayZero,  // date-time columns: 30 December 1899 (DATE), 00:00:00 (TIME), both (TIMESTAMP)
-};
-
+// A NULL of a field that FillNulls replaces, and by what: a literal of the column's type (the
+// null-defaulting pass takes its literals from TOtr::NeutralValueOf).
 struct NullFill {
   int field_index;
-  NeutralValue value;
+  std::string neutral_sql;
 };
+
+// Why Post refuses `field` of a row being inserted or edited, in the words of its FieldValueError:
+// a text longer than its column, a required field still NULL. None when Post takes it.
+std::optional<std::string> PostRefusal(const Field& field);
 
 class Table : public Dataset {
  public:
@@ -43,17 +46,13 @@ class Table : public Dataset {
     // several per statement (see HeldRows). That saves a round trip per row through a network;
     // the engine itself spends more per row than on one INSERT each.
     kPacked,
-    // For a check of rows before a run: Post of a new row makes every check it makes before
-    // sending (required fields, text lengths), and the server's NOT NULL check, and then forgets
-    // the row; nothing is sent.
-    kCheckOnly,
   };
   // Takes effect at once. On an open table the rows it holds are sent first, and no row may be
   // being inserted or edited (DatasetError).
   void SetInsertMode(InsertMode mode);
   InsertMode GetInsertMode() const { return insert_mode_; }
 
-  // Reads the table's metadata (columns, NOT NULL, defaults, computed columns, primary key),
+  // Reads the table's schema (columns, NOT NULL, defaults, computed columns, primary key),
   // prepares its INSERT, and opens a cursor over every row with its row key, in primary-key order
   // when there is a key. The first row is current. Starts the transaction when it is not active.
   // The name is matched exactly as stored (upper case unless created quoted); a table that does not
@@ -83,13 +82,10 @@ class Table : public Dataset {
   // clauses do not apply. Before it is sent (or held), a required field still NULL fails with
   // FieldValueError "Field 'X' must have a value", and a text longer than its column with
   // FieldValueError "Trying to store a string of length %d into a field that can only contain %d"
-  // (the field named by FieldName()). In kCheckOnly mode a NOT NULL field with a default still
-  // NULL then fails with FieldValueError in the words the server refuses such a row with
-  // ("validation error for column "T"."C", value "*** null ***""), unless TriggerFillsOnInsert(),
-  // and otherwise nothing more happens: the row is gone.
-  // In kPacked mode the row is held, and the Post that fills a block sends the block: its
-  // failure is a RefusedRowError, which may name an earlier row.
-  // Edit: one UPDATE of every writable column of the current row, by its row key.
+  // (the field named by FieldName()): the refusals of PostRefusal, which a caller that only asks
+  // whether a row would go through reads without posting it. In kPacked mode the row is held, and
+  // the Post that fills a block sends the block: its failure is a RefusedRowError, which may name
+  // an earlier row. Edit: one UPDATE of every writable column of the current row, by its row key.
   // The posted row stays the current row; the state returns to browse.
   void Post();
   void Cancel();
@@ -131,19 +127,14 @@ class Table : public Dataset {
   void Locate(std::string_view row_key);
 
   // Updates every row of the table once, in one statement: each listed field that is NULL gets its
-  // neutral value, the others keep theirs. With no field listed every row is still written back
+  // fill's value, the others keep theirs. With no field listed every row is still written back
   // unchanged. Row triggers fire once per row. Returns the number of rows updated. Read-only fields
   // are skipped. The open cursor does not see the changes until Refresh.
   long long FillNulls(const std::vector<NullFill>& fills);
 
  private:
   struct Impl;
-  struct Column;
-  std::vector<Column> ReadColumns();
-  std::vector<std::string> ReadPrimaryKey();
-  bool ReadTriggerFillsOnInsert();
-  std::string Quote(const std::string& identifier) const;
-  void PrepareStatements(const std::vector<Column>& columns, const std::vector<std::string>& key);
+  void PrepareStatements(const struct TableSchema& schema);
   void PrepareInsert(InsertMode mode);
   void OpenCursor();
   void FetchRow();

@@ -171,7 +171,7 @@ TEST_F(HeldRowsTest, HeldRowsAreSentBeforeAnythingThatCouldSeeThem) {
        3},
       {"fill",
        [&](Table& table) {
-         return table.FillNulls({{1, NeutralValue::kZero}});
+         return table.FillNulls({{1, "0"}});
        },
        3},
       {"refresh",

@@ -8,6 +8,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "funcoes/otr.h"
 #include "support/error_of.h"
 #include "support/scratch_database.h"
 
@@ -141,99 +142,6 @@ TEST_F(ProductTableTest, PostChecksRequiredFieldsAndTextLengths) {
     table_.Cancel();
   }
   EXPECT_EQ(Rows(u"SELECT ID, NAME FROM P"), (RowList{{u"1", u"ããããã"}}));
-}
-
-// A check-only post refuses the rows a write refuses, in the same words (a NULL in a NOT NULL
-// column with a default in the server's), and sends nothing.
-TEST_F(ProductTableTest, CheckOnlyPostRefusesWhatAWriteRefusesInTheSameWords) {
-  struct Case {
-    const char* field;
-    std::u16string value;
-  };
-  const Case cases[] = {
-      {"NAME", u""},   {"DOM_REQ", u""}, {"NAME", u"abcdef"},
-      {"QTY_NN", u""}, {"DOM_DEF", u""}, {"NOTE", u"written"},
-  };
-  // The message of the error, without its kind, up to the end of its first line.
-  const auto refusal = [this](Table::InsertMode mode, int id, const Case& c) {
-    table_.SetInsertMode(mode);
-    AppendValid(id);
-    table_.FieldByName(c.field).SetAsString(c.value);
-    const std::string error = ErrorOf([&] { table_.Post(); });
-    table_.Cancel();
-    const std::size_t start = error.empty() ? 0 : error.find(": ") + 2;
-    return error.substr(start, error.find('\n') - start);
-  };
-  for (std::size_t index = 0; index < std::size(cases); ++index) {
-    SCOPED_TRACE(cases[index].field);
-    const int id = static_cast<int>(index) + 1;
-    const std::string written = refusal(Table::InsertMode::kRowAtATime, id, cases[index]);
-    EXPECT_EQ(refusal(Table::InsertMode::kCheckOnly, id + 100, cases[index]), written);
-    EXPECT_EQ(written.empty(), index + 1 == std::size(cases)) << written;
-  }
-  EXPECT_EQ(Rows(u"SELECT ID, NOTE FROM P"), (RowList{{u"6", u"written"}}));
-  // The refusal names the column, as the run's check reports it.
-  table_.SetInsertMode(Table::InsertMode::kCheckOnly);
-  AppendValid(7);
-  table_.FieldByName("QTY_NN").Clear();
-  try {
-    table_.Post();
-    ADD_FAILURE() << "posted";
-  } catch (const FieldValueError& error) {
-    EXPECT_EQ(error.FieldName(), "QTY_NN");
-  }
-}
-
-// A trigger that fires before an insert may give a NOT NULL column the value a row leaves NULL
-// (the server checks NOT NULL after it): a check-only post then leaves that to the server, as a
-// write does; a column without a default is refused before any trigger, by the post itself.
-TEST(TriggerTableTest, ATriggerThatFiresBeforeAnInsertLeavesNotNullToTheServer) {
-  const char16_t* const kFill = u"AS BEGIN IF (NEW.QTY_NN IS NULL) THEN NEW.QTY_NN = 3; END";
-  const struct {
-    const char* name;
-    std::u16string trigger;  // after "CREATE TRIGGER T_P FOR P "; empty: none
-    bool fills;
-  } cases[] = {
-      {"none", u"", false},
-      {"before insert", std::u16string(u"ACTIVE BEFORE INSERT ") + kFill, true},
-      {"before insert or update", std::u16string(u"ACTIVE BEFORE INSERT OR UPDATE ") + kFill, true},
-      {"before update or delete or insert",
-       std::u16string(u"ACTIVE BEFORE UPDATE OR DELETE OR INSERT ") + kFill, true},
-      {"before update", std::u16string(u"ACTIVE BEFORE UPDATE ") + kFill, false},
-      {"after insert", u"ACTIVE AFTER INSERT AS BEGIN END", false},
-      {"inactive", std::u16string(u"INACTIVE BEFORE INSERT ") + kFill, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::u16string> schema = {
-        u"CREATE TABLE P (ID INTEGER NOT NULL, QTY_NN INTEGER DEFAULT 7 NOT NULL CHECK (QTY_NN > "
-        u"0))"};
-    if (!c.trigger.empty()) schema.push_back(u"CREATE TRIGGER T_P FOR P " + c.trigger);
-    const ScratchDatabase scratch(3, schema);
-    Connection connection(scratch.Path(), 3);
-    Table table("TblKesto", connection.database, connection.transaction);
-    table.SetTableName("P");
-    table.Open();
-    EXPECT_EQ(table.TriggerFillsOnInsert(), c.fills);
-    for (const Table::InsertMode mode :
-         {Table::InsertMode::kCheckOnly, Table::InsertMode::kRowAtATime}) {
-      table.SetInsertMode(mode);
-      table.Append();
-      table.FieldByName("ID").SetAsInteger(1);
-      const std::string error = ErrorOf([&] { table.Post(); });
-      table.Cancel();
-      EXPECT_EQ(error.empty(), c.fills) << error;
-      if (!c.fills) {
-        EXPECT_NE(error.find("validation error for column"), std::string::npos) << error;
-      }
-    }
-    // Without a default the post refuses the NULL itself, trigger or not.
-    table.Append();
-    table.FieldByName("QTY_NN").SetAsInteger(1);
-    EXPECT_NE(ErrorOf([&] { table.Post(); }).find("Field 'ID' must have a value"),
-              std::string::npos);
-    table.Cancel();
-  }
 }
 
 // A post refused for a too long text, then cancelled, leaves nothing behind for the next post.
@@ -429,18 +337,8 @@ class FillTableTest : public TableTest {
   std::vector<NullFill> FamilyFills() {
     std::vector<NullFill> fills;
     for (int i = 0; i < table_.FieldCount(); ++i) {
-      switch (table_.Fields(i).Family()) {
-        case FieldFamily::kNumeric:
-          fills.push_back({i, NeutralValue::kZero});
-          break;
-        case FieldFamily::kString:
-          fills.push_back({i, NeutralValue::kBlank});
-          break;
-        case FieldFamily::kDateTime:
-          fills.push_back({i, NeutralValue::kDayZero});
-          break;
-        case FieldFamily::kNone:
-          break;
+      if (const auto value = TOtr::NeutralValueOf(table_.Fields(i).DataType())) {
+        fills.push_back({i, std::string(value->sql)});
       }
     }
     return fills;
@@ -464,7 +362,7 @@ TEST_F(FillTableTest, WithoutFieldsEveryRowIsStillWrittenOnce) {
             (RowList{{u"1", u"1"}, {u"2", u"1"}}));
   EXPECT_EQ(Rows(u"SELECT VC FROM F WHERE ID = 1"), RowList{{kNull}});
   EXPECT_EQ(ErrorOf([&] {
-              table_.FillNulls({{99, NeutralValue::kZero}});
+              table_.FillNulls({{99, "0"}});
             }),
             "DatasetError: TblKesto: there is no field number 99");
 }
@@ -490,9 +388,10 @@ TEST_F(Dialect1TableTest, AppendsAndFills) {
   table_.FieldByName("ID").SetAsInteger(2);
   table_.FieldByName("D").SetAsString(u"25/12/2020 10:30");
   table_.Post();
-  EXPECT_EQ(table_.FillNulls(
-                {{1, NeutralValue::kDayZero}, {2, NeutralValue::kZero}, {3, NeutralValue::kZero}}),
-            2);
+  EXPECT_EQ(
+      table_.FillNulls(
+          {{1, std::string(TOtr::NeutralValueOf(FieldType::kTimestamp)->sql)}, {2, "0"}, {3, "0"}}),
+      2);
   EXPECT_EQ(Rows(u"SELECT ID, D, N, S FROM T ORDER BY ID"),
             (RowList{{u"1", u"30/12/1899", u"12.5", u"2.5"},
                      {u"2", u"25/12/2020 10:30:00", u"0", u"0"}}));
