@@ -33,6 +33,6 @@ struct ScratchTarget {
 
   const std::filesystem::path folder;
   db::Database database{"ADCKesto"};
-  db::Transaction transaction{"IBTransaction2", database};
+  db::Transaction transaction{"IBTransaction2", database};  // rolls back what it leaves pending
   db::Table table{"TblKesto", database, transaction};
 };

@@ -328,13 +328,19 @@ CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phase
   std::atomic<bool> abandon{false};
   std::exception_ptr worker_error;
   std::size_t worker_phase = 1;
+  // The worker's connection settings, copied here before it starts: the module's connections are
+  // the run's thread's, which goes on using them meanwhile. Never connected, only read by the
+  // worker.
+  db::Database source_settings("ADCNorva"), target_settings("ADCKesto");
+  source_settings.CopySettingsFrom(module.ADCNorva);
+  target_settings.CopySettingsFrom(module.ADCKesto);
   std::thread worker;
   if (phases.size() > 1) {
     worker = std::thread([&] {
       try {
         db::Database source("ADCNorva"), target("ADCKesto");
-        source.CopySettingsFrom(module.ADCNorva);
-        target.CopySettingsFrom(module.ADCKesto);
+        source.CopySettingsFrom(source_settings);
+        target.CopySettingsFrom(target_settings);
         source.Open();
         target.Open();
         for (; worker_phase < phases.size(); ++worker_phase) {

@@ -6,6 +6,8 @@ namespace conversion {
 
 DataModule::DataModule() {
   ADCNorva.SetSqlDialect(1);
+  IBTransaction1.SetDefaultAction(db::Transaction::DefaultAction::kCommit);
+  IBTransaction2.SetDefaultAction(db::Transaction::DefaultAction::kCommit);
 }
 
 void DataModule::Apply(const ConnectionSettings& settings) {

@@ -27,8 +27,9 @@ struct DataModule {
   // The source, read in dialect 1, and the target, written in dialect 3 (or its own, when lower).
   db::Database ADCNorva{"ADCNorva"};
   db::Database ADCKesto{"ADCKesto"};
-  // Destroyed after the datasets below, each ends with its default action: commit, rollback when
-  // the commit fails. The target's pending work is therefore committed when the owner goes away.
+  // Destroyed after the datasets below, each ends with its default action, which the constructor
+  // sets to commit (rollback when the commit fails): the target's pending work is committed when
+  // the connection closes or the owner goes away, as the system this program replaces does.
   db::Transaction IBTransaction1{"IBTransaction1", ADCNorva};
   db::Transaction IBTransaction2{"IBTransaction2", ADCKesto};
   db::Query QryNorva{"QryNorva", ADCNorva, IBTransaction1};

@@ -1,6 +1,7 @@
 #include "db/database.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "db/code_page.h"
@@ -20,7 +21,11 @@ Database::Database(std::string name)
     : name_(std::move(name)), code_page_(std::make_unique<CodePage>(kDefaultCodePage)) {}
 
 Database::~Database() {
-  Close();
+  try {
+    Close();
+  } catch (const Error&) {
+    // Closed all the same; a caller that must hear of held rows closes first.
+  }
 }
 
 void Database::SetCodePage(const std::string& code_page_name) {
@@ -52,11 +57,16 @@ void Database::Open() {
 
 void Database::Close() {
   if (attachment_ == nullptr) return;
-  for (Dataset* dataset : datasets_) dataset->ReleaseStatements();
-  for (Transaction* transaction : transactions_) transaction->EndWithDefaultAction();
+  std::exception_ptr failure;
+  for (Transaction* transaction : transactions_) {
+    std::exception_ptr ended = transaction->EndWithDefaultAction();
+    if (!failure) failure = std::move(ended);
+  }
+  for (Dataset* dataset : datasets_) dataset->ReleaseStatements();  // no rows held any more
   attachment_.reset();  // detaches; a connection that is already lost is released
   database_dialect_ = 0;
   through_network_ = false;
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool Database::Reachable() const noexcept {

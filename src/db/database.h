@@ -48,9 +48,11 @@ class Database {
   // or throws ServerError naming the database (never the password). Nothing happens when already
   // connected.
   void Open();
-  // Nothing happens when not connected. Otherwise closes every dataset of the connection, ends
-  // every active transaction with its default action (commit; rollback when the commit fails),
-  // detaches. Never throws: a connection that is already lost is dropped all the same.
+  // Nothing happens when not connected. Otherwise ends every active transaction with its default
+  // action (Transaction::DefaultAction), closes every dataset of the connection, detaches. A
+  // connection that is already lost is dropped all the same. The one failure thrown, once all
+  // that is done, is that of rows a table held back and a commit at close could not send (the
+  // rows before the refused one are committed); the destructor drops it.
   void Close();
   bool Connected() const { return attachment_ != nullptr; }
   // One round trip to the engine: false when not connected or when the connection is lost.

@@ -33,7 +33,8 @@ class Dataset : private BlobSource {
   Transaction& Tx() const { return *transaction_; }
 
   bool Active() const { return active_; }
-  // Nothing happens when already closed. A pending Append or Edit is dropped. Never throws.
+  // Nothing happens when already closed. A pending Append or Edit is dropped. Never throws, except
+  // for a table's rows it held back and could not send (Table::Close).
   virtual void Close() = 0;
   // Called by the connection before it detaches: closes, and drops what belongs to the attachment
   // (prepared statements and the fields described by them).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 #include "db/code_page.h"
@@ -66,7 +67,11 @@ Table::Table(std::string name, Database& database, Transaction& transaction)
     : Dataset(std::move(name), database, transaction), impl_(std::make_unique<Impl>()) {}
 
 Table::~Table() {
-  Close();
+  try {
+    Close();
+  } catch (const Error&) {
+    // Closed all the same; a caller that must hear of held rows closes or commits first.
+  }
 }
 
 void Table::SetTableName(std::string table_name) {
@@ -251,11 +256,14 @@ void Table::Refresh() {
 }
 
 void Table::Close() {
+  // Held rows are pending work, as rows posted one at a time are: they are sent before the table
+  // lets go of them, and a refusal is thrown once the table is closed.
+  std::exception_ptr failure;
   if (HeldRows() > 0 && Tx().InTransaction()) {
     try {
       SendHeldRows();
     } catch (const Error&) {
-      // Nobody to tell: a caller that must know sends them before closing.
+      failure = std::current_exception();
     }
   }
   // Also tidies up after an Open that failed half-way.
@@ -266,9 +274,12 @@ void Table::Close() {
   eof_ = true;
   rec_no_ = 0;
   state_ = State::kInactive;
+  if (failure) std::rethrow_exception(failure);
 }
 
 void Table::ReleaseStatements() noexcept {
+  // The connection ends its transactions first, which sends or drops held rows.
+  DropHeldRows();
   Close();
 }
 

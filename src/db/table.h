@@ -64,6 +64,8 @@ class Table : public Dataset {
   // so finding it costs one lookup, not a scan); otherwise (and for a row posted without its key)
   // the first row is current.
   void Refresh();
+  // Sends the rows it holds first (see HeldRows), then closes; a refusal of them is thrown after
+  // the table has closed.
   void Close() override;
   void ReleaseStatements() noexcept override;
   // First and Next read the cursor; in insert or edit state they are a DatasetError (Post or
@@ -95,9 +97,11 @@ class Table : public Dataset {
   // Rows posted in kPacked mode and not yet sent. They are sent, in the order posted, when a block
   // is full; by SendHeldRows; before every commit and commit-retaining of the transaction; before
   // a Query of the transaction executes a statement with ExecSQL; before this table reads, edits,
-  // deletes or fills rows (First, Next, Refresh, Locate, Edit, Delete, FillNulls); and, as far as
-  // the server takes them, when the table closes (a failure there is lost: send them first). A
-  // rollback drops them. A select through another dataset does not see them before they are sent.
+  // deletes or fills rows (First, Next, Refresh, Locate, Edit, Delete, FillNulls); when the table
+  // closes (Close throws the refusal once the table is closed; the destructor drops it); and when
+  // the connection closes and the transaction's default action commits. Rows posted before a
+  // refused one are pending work then, as a row-at-a-time post leaves them. A rollback drops
+  // them. A select through another dataset does not see them before they are sent.
   // When the server refuses one, the rows before it are written, it and the rows after it are
   // dropped, and RefusedRowError names it.
   unsigned HeldRows() const;

@@ -15,7 +15,7 @@ Transaction::Transaction(std::string name, Database& database)
 }
 
 Transaction::~Transaction() {
-  EndWithDefaultAction();
+  EndWithDefaultAction();  // a failure to send held rows has nobody to go to here
   std::erase(database_->transactions_, this);
 }
 
@@ -44,18 +44,33 @@ void Transaction::Commit() {
 
 void Transaction::Rollback() {
   CheckActive();
-  for (Dataset* dataset : database_->datasets_) {
-    if (&dataset->Tx() == this) dataset->DropHeldRows();
-  }
+  DropHeldRows();
   CloseDatasets();
   handle_->Rollback();
   handle_.reset();
 }
 
-void Transaction::EndWithDefaultAction() noexcept {
-  if (handle_ == nullptr) return;
+std::exception_ptr Transaction::EndWithDefaultAction() noexcept {
+  if (handle_ == nullptr) return nullptr;
+  std::exception_ptr failure;
+  if (default_action_ == DefaultAction::kCommit) {
+    try {
+      SendHeldRows();
+    } catch (...) {
+      failure = std::current_exception();  // each table holds nothing after a send
+    }
+  }
+  DropHeldRows();  // none after a send; what a rollback drops otherwise
   CloseDatasets();
-  handle_.reset();  // commit; rollback when that fails
+  if (default_action_ == DefaultAction::kCommit) handle_->CommitQuietly();
+  handle_.reset();  // what is still active rolls back
+  return failure;
+}
+
+void Transaction::DropHeldRows() noexcept {
+  for (Dataset* dataset : database_->datasets_) {
+    if (&dataset->Tx() == this) dataset->DropHeldRows();
+  }
 }
 
 void Transaction::SendHeldRows() {

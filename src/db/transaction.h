@@ -1,6 +1,7 @@
 // A transaction on one connection (the role of IBTransaction1 and IBTransaction2).
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ class Database;
 class Transaction {
  public:
   Transaction(std::string name, Database& database);
-  // Ends an active transaction with the default action: commit, rollback when the commit fails.
+  // Ends an active transaction with its default action.
   ~Transaction();
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
@@ -29,6 +30,15 @@ class Transaction {
   void SetLockTimeout(unsigned seconds) { lock_timeout_seconds_ = seconds; }
   // A read-only transaction: every change through it fails. Takes effect at the next start.
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
+
+  // What ends the transaction when it is still active as its connection closes or it is
+  // destroyed. A rollback unless its owner decides that the work is kept.
+  enum class DefaultAction {
+    kRollback,  // held rows are dropped
+    kCommit,    // held rows are sent first; rollback when the commit fails
+  };
+  void SetDefaultAction(DefaultAction action) { default_action_ = action; }
+  DefaultAction GetDefaultAction() const { return default_action_; }
 
   // Starts with the server's default options (concurrency, write, wait), with the lock time-out
   // when one is set. Throws DatasetError when already active or when the connection is closed.
@@ -52,8 +62,11 @@ class Transaction {
   friend class Database;
   friend class Dataset;
   fb::Transaction& AutoStart();
-  // Commit; when that fails, rollback. Never throws.
-  void EndWithDefaultAction() noexcept;
+  // Ends an active transaction with its default action. Never throws: when held rows cannot be
+  // sent before the commit (the rows before the refused one are sent and committed, as a
+  // row-at-a-time post would have left them pending), the failure is returned.
+  std::exception_ptr EndWithDefaultAction() noexcept;
+  void DropHeldRows() noexcept;
   void CheckActive() const;
   void CloseDatasets() noexcept;
 
@@ -62,6 +75,7 @@ class Transaction {
   std::unique_ptr<fb::Transaction> handle_;  // null while not active
   unsigned lock_timeout_seconds_ = 0;
   bool read_only_ = false;
+  DefaultAction default_action_ = DefaultAction::kRollback;
 };
 
 }  // namespace db

@@ -229,6 +229,26 @@ TEST(ConnectionTest, PendingWorkIsCommittedByCloseAndByTheDestructors) {
   EXPECT_EQ(scratch.Rows(u"SELECT N FROM T ORDER BY N"), (RowList{{u"1"}, {u"2"}}));
 }
 
+// Keeping pending work is its owner's decision: a transaction that was not told to commit at close
+// rolls back, at the connection's close and at its own end alike.
+TEST(ConnectionTest, PendingWorkIsRolledBackUnlessTheDefaultActionCommits) {
+  ScratchDatabase scratch(3, {u"CREATE TABLE T (N INTEGER)"});
+  Database database("ADCKesto");
+  database.SetDatabaseName(scratch.Path());
+  database.Open();
+  {
+    Transaction transaction("IBTransaction2", database);
+    EXPECT_EQ(transaction.GetDefaultAction(), Transaction::DefaultAction::kRollback);
+    Query query("QryKesto", database, transaction);
+    Exec(query, u"INSERT INTO T VALUES (1)");
+    database.Close();
+    EXPECT_EQ(scratch.Rows(u"SELECT COUNT(*) FROM T"), RowList{{u"0"}});
+    database.Open();
+    Exec(query, u"INSERT INTO T VALUES (2)");
+  }  // the transaction goes first
+  EXPECT_EQ(scratch.Rows(u"SELECT COUNT(*) FROM T"), RowList{{u"0"}});
+}
+
 // A commit trigger refuses the commit while BAD has rows: the default action then rolls back.
 TEST(ConnectionTest, DefaultActionRollsBackWhenTheCommitFails) {
   ScratchDatabase scratch(3, {

@@ -314,6 +314,55 @@ TEST_F(RefusedRowTest, ARefusedRowLeavesWhatARowAtATimePostLeaves) {
   EXPECT_EQ(OpenTable("R", Mode::kPacked)->RowsPerStatement(), 128u);
 }
 
+// Held rows are pending work: closing the table, or the connection whose transaction commits at
+// close, sends them, and a refusal is reported, never dropped; the rows before it are kept, as a
+// row-at-a-time post leaves them. A transaction left to roll back drops them.
+TEST_F(RefusedRowTest, ARefusalOfHeldRowsAtCloseIsReported) {
+  using Action = Transaction::DefaultAction;
+  const struct {
+    const char* name;
+    Action action;
+    bool close_table;  // else the connection
+    const char* error;
+    RowList kept;
+  } cases[] = {
+      {"table", Action::kCommit, true, "refused by the target", {{u"1"}, {u"2"}}},
+      {"connection, commit", Action::kCommit, false, "refused by the target", {{u"1"}, {u"2"}}},
+      {"connection, rollback", Action::kRollback, false, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection_.database.Open();
+    Execute(u"DELETE FROM R");
+    connection_.transaction.Commit();
+    connection_.transaction.SetDefaultAction(c.action);
+    const std::unique_ptr<Table> table = OpenTable("R", Mode::kPacked);
+    for (int id = 1; id <= 3; ++id) {
+      table->Append();
+      table->FieldByName("ID").SetAsInteger(id);
+      table->FieldByName("CODE").SetAsString(id == 3 ? u"bad" : u"c" + U16(std::to_string(id)));
+      table->Post();
+    }
+    EXPECT_EQ(table->HeldRows(), 3u);
+    const std::string error = ErrorOf([&] {
+      if (c.close_table) {
+        table->Close();
+      } else {
+        connection_.database.Close();
+      }
+    });
+    if (c.close_table) connection_.transaction.Commit();
+    if (*c.error != '\0') {
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(error, "");
+    }
+    EXPECT_FALSE(table->Active());
+    EXPECT_EQ(scratch_.Rows(u"SELECT ID FROM R ORDER BY ID"), c.kept);
+  }
+  connection_.transaction.SetDefaultAction(Action::kCommit);
+}
+
 class BlockLimitsTest : public PackedInsertTest {
  protected:
   BlockLimitsTest() : PackedInsertTest({}) {}

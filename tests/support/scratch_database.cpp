@@ -34,6 +34,8 @@ Connection::Connection(const std::string& path, int dialect, const ScratchServer
   database.SetUserName(login.user);
   database.SetPassword(login.password);
   database.SetSqlDialect(dialect);
+  // As the data module's transactions: what is pending when the connection closes is kept.
+  transaction.SetDefaultAction(db::Transaction::DefaultAction::kCommit);
   database.Open();
 }
 

@@ -27,8 +27,8 @@ struct ScratchServer {
   std::string password = "masterkey";
 };
 
-// A connection of its own and its transaction. Several can be open on one database in one process;
-// each sees what the others have committed.
+// A connection of its own and its transaction, which commits at close (DefaultAction kCommit).
+// Several can be open on one database in one process; each sees what the others have committed.
 struct Connection {
   Connection(const std::string& path, int dialect, const ScratchServer& login = {});
   db::Database database{"ScratchDb"};

@@ -32,8 +32,6 @@ void EndQuietly(Firebird::IAttachment* attachment) noexcept {
 
 void EndQuietly(Firebird::ITransaction* transaction) noexcept {
   QuietStatus status;
-  transaction->commit(status.Get());
-  if (!status.Failed()) return;
   transaction->rollback(status.Get());
   if (status.Failed()) transaction->release();
 }

@@ -15,6 +15,15 @@ void Transaction::Commit() {
   transaction_.Released();
 }
 
+bool Transaction::CommitQuietly() noexcept {
+  try {
+    Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void Transaction::Rollback() {
   Status status;
   transaction_->rollback(&status);

@@ -13,7 +13,7 @@ class Transaction {
   Transaction() = default;
   // Takes over a transaction the attachment started.
   explicit Transaction(Firebird::ITransaction* transaction) : transaction_(transaction) {}
-  // An active transaction ends with the default action: commit, rollback when the commit fails.
+  // An active transaction is rolled back.
   ~Transaction() = default;
   Transaction(Transaction&&) noexcept = default;
   Transaction& operator=(Transaction&&) noexcept = default;
@@ -25,6 +25,8 @@ class Transaction {
   // ServerError and leaves it active.
   void Commit();
   void Rollback();
+  // Commit; false, the transaction still active, when it fails.
+  bool CommitQuietly() noexcept;
 
   Firebird::ITransaction* Get() const { return transaction_.Get(); }
 
