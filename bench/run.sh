@@ -8,6 +8,11 @@
 #   bench/run.sh --full   every phase: N products, N/2 customers with addresses, N/20 suppliers
 #   --bare-target         (with either) a target as bare as a real Kesto database may be: CIDADE
 #                         without its index on COD_CID_IBGE, ACADCLIE without a primary key
+#   bench/run.sh --failing  the check alone where every row fails: N products whose descriptions
+#                         are all longer than the target's column (SIZES default "1000000"). The
+#                         converter's peak memory and stderr there against a normal run of the
+#                         same size (the check keeps only what the summaries, the listed rows and
+#                         skipping need; the findings stream to the report)
 #
 # With --full, the seconds of each phase (as each tool reports them) are compared too, each phase
 # against its own limit.
@@ -24,16 +29,24 @@ cd "$(dirname "$0")/.."
 
 full=false
 bare=false
+failing=false
 for option in "$@"; do
   case "$option" in
     --full) full=true ;;
     --bare-target) bare=true ;;
-    *) echo "usage: bench/run.sh [--full] [--bare-target]" >&2; exit 2 ;;
+    --failing) failing=true ;;
+    *) echo "usage: bench/run.sh [--full] [--bare-target] | --failing" >&2; exit 2 ;;
   esac
 done
+if $failing && { $full || $bare; }; then
+  echo "bench/run.sh: --failing stands alone" >&2
+  exit 2
+fi
 readonly phases=(products customers suppliers)
 runs=${RUNS:-3}
-read -r -a sizes <<<"${SIZES:-10000 100000}"
+default_sizes="10000 100000"
+$failing && default_sizes="1000000"
+read -r -a sizes <<<"${SIZES:-$default_sizes}"
 build=${BUILD_DIR:-build}
 data="$build/bench-data"
 work="$data/work"
@@ -49,6 +62,7 @@ readonly max_check_share=0.15  # of the converter's wall time, spent checking be
 readonly max_phase_ratio=1.15  # with --full: each phase's seconds, converter against baseline
 readonly growth_factor=1.2
 readonly growth_allowance_mib=8
+readonly max_failing_memory_ratio=1.2  # with --failing: against a normal run of the same size
 
 echo "building..." >&2
 [[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja >/dev/null
@@ -72,6 +86,86 @@ prepare_data() {
     "${shape[@]}" >&2
   echo "$folder"
 }
+
+# Prints the folder of a copy of a size's data whose products all fail the check: each description
+# one character longer than the target's NOME_ORIGINAL, every product with a description.
+prepare_failing_data() {
+  local normal failing
+  normal=$(prepare_data "$1")
+  failing="$normal-failing"
+  if [[ ! -f "$failing/norva.fdb" ]]; then
+    mkdir -p "$failing"
+    cp "$normal/norva.fdb" "$normal/kesto.kst" "$failing/"
+    isql-fb -q "$failing/norva.fdb" >&2 <<'SQL'
+alter table PRODUTOS_DESCRICOES alter DESCRICAO type varchar(120);
+commit;
+update PRODUTOS_DESCRICOES set DESCRICAO = rpad(coalesce(DESCRICAO, ''), 101, '.');
+insert into PRODUTOS_DESCRICOES (ID_PRODUTO, DESCRICAO)
+  select p.ID_PRODUTO, rpad('Produto', 101, '.') from PRODUTOS p
+  where not exists (select 1 from PRODUTOS_DESCRICOES d where d.ID_PRODUTO = p.ID_PRODUTO);
+commit;
+SQL
+  fi
+  echo "$failing"
+}
+
+# The converter on a fresh target copy of `folder`, which may fail its check (exit 1); prints
+# "<seconds> <peak KiB> <stderr bytes> <exit status>".
+measure_converter() {
+  local folder=$1 target="$work/kesto.kst" start end status=0
+  mkdir -p "$work"
+  cp "$folder/kesto.kst" "$target"
+  start=$(date +%s%N)
+  /usr/bin/time -v -o "$work/time.txt" "$converter" --source "$folder/norva.fdb" --target "$target" \
+    --report "$work/findings.csv" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  end=$(date +%s%N)
+  if ((status > 1)); then
+    echo "converter failed:" >&2
+    cat "$work/err.txt" "$work/time.txt" >&2
+    exit 1
+  fi
+  awk -v ns=$((end - start)) -v peak="$(awk -F': ' '/Maximum resident set size/ {print $2}' \
+    "$work/time.txt")" -v err="$(stat -c %s "$work/err.txt")" -v status=$status \
+    'BEGIN {printf "%.3f %d %d %d", ns / 1e9, peak, err, status}'
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
+verdict() { awk "BEGIN {print ($1) ? \"PASS\" : \"FAIL\"}"; }
+
+if $failing; then
+  for size in "${sizes[@]}"; do
+    normal=$(prepare_data "$size")
+    all_failing=$(prepare_failing_data "$size")
+    declare -a normal_peaks=() failing_peaks=() failing_times=() failing_errs=()
+    for ((run = 1; run <= runs; run++)); do
+      read -r seconds peak err status <<<"$(measure_converter "$normal")"
+      echo "size $size run $run normal: ${seconds} s, peak $((peak / 1024)) MiB, exit $status" >&2
+      normal_peaks+=("$peak")
+      read -r seconds peak err status <<<"$(measure_converter "$all_failing")"
+      echo "size $size run $run all failing: ${seconds} s, peak $((peak / 1024)) MiB," \
+        "stderr $err bytes, exit $status" >&2
+      if ((status != 1)); then
+        echo "the check of the failing data did not fail" >&2
+        exit 1
+      fi
+      failing_peaks+=("$peak")
+      failing_times+=("$seconds")
+      failing_errs+=("$err")
+    done
+    normal_peak=$(median "${normal_peaks[@]}")
+    failing_peak=$(median "${failing_peaks[@]}")
+    ratio=$(calc "$failing_peak / $normal_peak")
+    echo
+    echo "norva2kesto benchmark: $size products that all fail the check, $runs runs, medians"
+    echo "  check where every row fails: $(median "${failing_times[@]}") s," \
+      "peak $(calc "$failing_peak / 1024") MiB, stderr $(median "${failing_errs[@]}") bytes"
+    echo "  normal run:                  peak $(calc "$normal_peak / 1024") MiB"
+    echo "  peak memory ratio   $ratio <= $max_failing_memory_ratio:" \
+      "$(verdict "$ratio <= $max_failing_memory_ratio")"
+  done
+  exit 0
+fi
 
 # Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>
 # <check seconds>"
@@ -120,9 +214,6 @@ count_rows() {
     + (select count(*) from ACADFORN) from RDB\$DATABASE;"
   echo "$sql" | isql-fb -q "$1" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
 }
-
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-calc() { awk "BEGIN {printf \"%.3f\", $1}"; }
 
 declare -A time_of peak_of cpu_of rows_of phase_of check_share_of
 for size in "${sizes[@]}"; do
@@ -204,7 +295,6 @@ done
 
 small=${sizes[0]}
 large=${sizes[-1]}
-verdict() { awk "BEGIN {print ($1) ? \"PASS\" : \"FAIL\"}"; }
 time_ratio=$(calc "${time_of[$large,converter]} / ${time_of[$large,baseline]}")
 memory_ratio=$(calc "${peak_of[$large,converter]} / ${peak_of[$large,baseline]}")
 growth_converter=$(calc "(${peak_of[$large,converter]} - ${peak_of[$small,converter]}) / 1024")
