@@ -7,9 +7,19 @@
 
 namespace conversion {
 
+RowValidator::RowValidator(const db::Table& table) : table_(table) {
+  for (int index = 0; index < table.FieldCount(); ++index) {
+    const db::Field& field = table.Fields(index);
+    fields_.push_back(&field);
+    // A trigger that fires before the insert may give the column its value: only the server can
+    // tell then.
+    if (field.NotNull() && !table.TriggerFillsOnInsert()) not_null_.push_back(&field);
+  }
+}
+
 Verdict RowValidator::Check() const {
-  for (int index = 0; index < table_.FieldCount(); ++index) {
-    const db::Field& field = table_.Fields(index);
+  for (const db::Field* field_pointer : fields_) {
+    const db::Field& field = *field_pointer;
     if (std::optional<std::string> refusal = db::PostRefusal(field)) {
       return {field.FieldName(), std::move(*refusal),
               field.OversizeLength() > 0 ? table_.Db().Codepage().Decode(field.OversizeBytes())
@@ -18,10 +28,9 @@ Verdict RowValidator::Check() const {
   }
   // The server's own check of the row, which a write meets after Post's: no DEFAULT fills a NULL,
   // since every writable column is sent.
-  if (table_.TriggerFillsOnInsert()) return {};
-  for (int index = 0; index < table_.FieldCount(); ++index) {
-    const db::Field& field = table_.Fields(index);
-    if (field.NotNull() && field.IsNull()) {
+  for (const db::Field* field_pointer : not_null_) {
+    const db::Field& field = *field_pointer;
+    if (field.IsNull()) {
       return {field.FieldName(),
               "validation error for column \"" + table_.TableName() + "\".\"" + field.FieldName() +
                   "\", value \"*** null ***\"",

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "db/table.h"
 
@@ -21,8 +22,8 @@ struct Verdict {
 
 class RowValidator {
  public:
-  // `table` is open, and stays so while the validator is used.
-  explicit RowValidator(const db::Table& table) : table_(table) {}
+  // `table` is open, and stays open on the same fields while the validator is used.
+  explicit RowValidator(const db::Table& table);
 
   // The verdict on the row being inserted into the table: what Post refuses (PostRefusal), and a
   // NULL left in a NOT NULL column with a default, which Post sends and the server refuses, in
@@ -33,6 +34,9 @@ class RowValidator {
 
  private:
   const db::Table& table_;
+  // Looked at for every row: pointers, in column order, cost less than the table's field list.
+  std::vector<const db::Field*> fields_;
+  std::vector<const db::Field*> not_null_;  // none when a trigger fires before the insert
 };
 
 }  // namespace conversion
