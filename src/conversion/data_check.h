@@ -1,6 +1,6 @@
-// The pre-flight data check: every row of every phase through the run's own mapping into a target
-// table that checks each row as a write would and then forgets it. Nothing is written to either
-// database; both are read in read-only transactions.
+// The pre-flight data check: every row of every phase through the run's own mapping into a row of
+// the target table, which RowValidator judges as a write would and which is then forgotten.
+// Nothing is written to either database; both are read in read-only transactions.
 #pragma once
 
 #include <vector>
@@ -13,10 +13,11 @@
 namespace conversion {
 
 // Checks the phases in order on the connected databases of `module` (after CheckSchema). A row
-// would fail for whatever its mapping and the table's Post throw (a required column left NULL, a
-// text longer than its column, a number out of range, a character the code page lacks, a text that
-// is no integer), and when it would write a primary key of the target that an earlier row, or a
-// row the clearing statement keeps, already has; the check then goes on with the next row. Rows
+// would fail for whatever its mapping throws (a number out of range, a character the code page
+// lacks, a text that is no integer) and its Verdict refuses (a required column left NULL, a text
+// longer than its column), and when it would write a primary key of the target that an earlier
+// row, or a row the clearing statement keeps, already has; the check then goes on with the next
+// row. The result keeps the first kListedFailingRows failing rows and every failing row's number. Rows
 // that would fail are numbered as a run without them numbers the rest. Findings go to `findings`
 // (when given) in phase and source-row order, the nulls the defaulting pass will fill at the end of
 // each phase; progress goes to the context's observer. A requested stop ends the check with
