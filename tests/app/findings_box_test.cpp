@@ -104,6 +104,23 @@ TEST(FindingsBoxTest, ShowsTheCountTheRowsByTheirKeysAndTheReport) {
 // The run's thread asks and waits; each way of answering gives it its decision, and only the
 // button that says so converts anything. Abandoning the interaction (the window closing, a stop
 // signal) closes the box and ends the run.
+// The check keeps the first rows only: the box lists those, counts them all, and says where the
+// rest are; with every row listed it says nothing of the kind.
+TEST(FindingsBoxTest, ManyRowsListTheFirstAndPointToTheReport) {
+  QWidget owner;
+  conversion::CheckResult result = Found();
+  FindingsBox all_listed(result, kReport, &owner);
+  EXPECT_EQ(all_listed.findChild<QLabel*>("unlisted"), nullptr);
+
+  result.phases[0].failing_rows = 1000000;
+  FindingsBox box(result, kReport, &owner);
+  EXPECT_EQ(box.findChild<QLabel*>("count")->text(), "1,000,001 rows cannot be converted");
+  EXPECT_EQ(box.Rows()->model()->rowCount(), 3);
+  const auto* unlisted = box.findChild<QLabel*>("unlisted");
+  ASSERT_NE(unlisted, nullptr);
+  EXPECT_EQ(unlisted->text(), "The first 3 are listed here; the findings report lists them all.");
+}
+
 TEST(FindingsBoxTest, TheOperatorsChoiceReachesTheWaitingRun) {
   struct Case {
     const char* how;
