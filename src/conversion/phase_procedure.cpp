@@ -104,7 +104,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   result.summary.name = phase.name;
 
   PhaseInfo info{phase.name, phase.target_table, plan.source_rows,
-                 static_cast<long long>(plan.skipped.size())};
+                 plan.skipped != nullptr ? static_cast<long long>(plan.skipped->Size()) : 0};
   if (info.source_rows < 0 && context.observer.WantsSourceRowCount()) {
     context.observer.CountingStarted(phase.name);
     info.source_rows = CountSourceRows(module, phase);
