@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "conversion/city_lookup.h"
-#include "conversion/customer_phase.h"
 #include "conversion/data_check.h"
+#include "conversion/phase.h"
 #include "conversion/phase_procedure.h"
 #include "conversion/plain_errors.h"
-#include "conversion/product_phase.h"
 #include "conversion/schema_check.h"
-#include "conversion/supplier_phase.h"
 
 namespace conversion {
 namespace {
@@ -42,7 +40,7 @@ void ConversionRun::Execute() {
     module_.ADCKesto.Open();
 
     // Everything that can be known before the first change: the schema, then every row.
-    const std::vector<const Phase*> phases{&ProductPhase(), &CustomerPhase(), &SupplierPhase()};
+    const std::vector<const Phase*>& phases = Phases();
     CheckSchema(module_, phases);
     std::vector<PhasePlan> plans(phases.size());
     CheckResult check;  // the plans point into it
@@ -67,10 +65,10 @@ void ConversionRun::Execute() {
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
     CityLookup cities(module_.QryKesto);
-    const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context, plans[0]);
-    UpdateProductSequence(module_, products.last_number, context);
-    RunPhase(module_, CustomerPhase(), cities, context, plans[1]);
-    RunPhase(module_, SupplierPhase(), cities, context, plans[2]);
+    for (std::size_t index = 0; index < phases.size(); ++index) {
+      const PhaseResult result = RunPhase(module_, *phases[index], cities, context, plans[index]);
+      RunAfterStep(module_, *phases[index], result, context);
+    }
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.

@@ -204,4 +204,17 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   return result;
 }
 
+void RunAfterStep(DataModule& module, const Phase& phase, const PhaseResult& result,
+                  RunContext& context) {
+  if (!phase.after_step) return;
+  const SequenceUpdate& update = *phase.after_step;
+  context.table = update.table;
+  ReplaceStatement(module.QryKesto, {update.statement});
+  module.QryKesto.ParamByName(update.register_parameter).SetAsString(update.register_code);
+  module.QryKesto.ParamByName(update.number_parameter).SetAsInteger(result.last_number);
+  module.QryKesto.ExecSQL();
+  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
+  StartIfInactive(module.IBTransaction2);
+}
+
 }  // namespace conversion
