@@ -78,13 +78,15 @@ void ConversionRun::Execute() {
     // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
-                         context.source_key, context.target_column, !context.target_changed});
+                         context.source_key, context.target_column, !context.target_changed,
+                         context.reading_next_row});
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
     observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
-                         context.source_key, context.target_column, !context.target_changed});
+                         context.source_key, context.target_column, !context.target_changed,
+                         context.reading_next_row});
     throw;
   }
   observer_.RunFinished();

@@ -49,6 +49,14 @@ void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& modu
   context.ui.ProcessMessages();
 }
 
+// Moves the source to its next row. A failing read is of that row, which has no number yet: the
+// failure names the row before it, the last the phase passed, and says the read after it failed.
+void ReadNextRow(db::Query& source, RunContext& context) {
+  context.reading_next_row = true;
+  source.Next();
+  context.reading_next_row = false;
+}
+
 // Leaves out a row the check found failing, after making sure it is that row.
 void SkipRow(const Finding& failing, const Phase& phase, db::Dataset& source,
              FindingsSink* findings) {
@@ -92,6 +100,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   const auto started = std::chrono::steady_clock::now();
   context.phase = phase.name;
   context.source_row = 0;
+  context.reading_next_row = false;
   context.source_key.clear();
   context.target_column.clear();
   context.table = phase.target_table;
@@ -153,7 +162,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       if (next_skipped != plan.skipped.end() && (*next_skipped)->source_row == rows) {
         SkipRow(**next_skipped, phase, source, plan.findings);
         ++next_skipped;
-        source.Next();
+        ReadNextRow(source, context);
         continue;
       }
       ++written;
@@ -169,7 +178,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       if (findings) findings->RowWritten(rows);
       context.observer.TargetRowWritten(written, target_row);
       ApplyBatchRule(batch_counter, written, module, context);
-      source.Next();
+      ReadNextRow(source, context);
     }
     target.SendHeldRows();
   } catch (...) {
