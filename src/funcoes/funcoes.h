@@ -26,7 +26,8 @@ class TStr {
   static std::u16string UpperCase(std::u16string_view sValue, const CanStore& can_store);
   // The first iTamanho code units; iTamanho of 0 or below gives "".
   static std::u16string Cut(std::u16string_view sValue, int iTamanho);
-  // The ASCII digits 0-9 of aValue in order, at most iTamanho of them.
+  // The ASCII digits 0-9 of aValue in order, at most iTamanho of them. Under the name the system
+  // this program replaces gives its digit filter; only FormatCPFCNPJ calls it.
   static std::u16string SoNumero(std::u16string_view aValue, int iTamanho);
   // sDefaut when sValue is blank or contains "***", else sValue; then trimmed, upper-cased, cut to
   // iTamanho and trimmed again.
@@ -44,6 +45,8 @@ class TStr {
   // significant hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything
   // else.
   static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue);
+  // The same rule with a default instead of false, under the platform's name the system this
+  // program replaces used for it; no code of the program calls it, its tests pin the rule.
   static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault);
 
   // UTF-16 <-> UTF-8 for messages and terminals; invalid sequences become U+FFFD.
