@@ -9,7 +9,7 @@
 #include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
 #include "crash/last_chance.h"
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace {
 
