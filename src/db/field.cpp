@@ -11,7 +11,7 @@
 #include "db/code_page.h"
 #include "db/error.h"
 #include "db/value_text.h"
-#include "funcoes/funcoes.h"
+#include "db/text.h"
 
 namespace db {
 namespace {
@@ -140,8 +140,8 @@ std::int32_t Field::AsInteger() const {
     // NULL reads as "", which is no integer text either.
     const std::u16string text = AsString();
     std::int32_t value = 0;
-    if (!TStr::TryStrToInt(text, value)) {
-      throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid integer value");
+    if (!TryStrToInt(text, value)) {
+      throw ConversionError("'" + ToUtf8(text) + "' is not a valid integer value");
     }
     return value;
   }
@@ -178,7 +178,7 @@ double Field::AsFloat() const {
       const std::u16string text = AsString();
       double value = 0;
       if (!ParseFloat(text, value)) {
-        throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(text) + "' is not a valid floating point value");
       }
       return value;
     }
@@ -252,12 +252,12 @@ void Field::SetAsString(std::u16string_view value) {
     case FieldType::kBigint: {
       std::int32_t small = 0;
       std::int64_t large = 0;
-      if (TStr::TryStrToInt(value, small)) {
+      if (TryStrToInt(value, small)) {
         StoreInteger(small);
       } else if (def_.type == FieldType::kBigint && ParseInt64(value, large)) {
         StoreInteger(large);
       } else {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid integer value");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid integer value");
       }
       return;
     }
@@ -266,7 +266,7 @@ void Field::SetAsString(std::u16string_view value) {
     case FieldType::kDouble: {
       double number = 0;
       if (!ParseFloat(value, number)) {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid floating point value");
       }
       StoreFloat(number);
       return;
@@ -277,7 +277,7 @@ void Field::SetAsString(std::u16string_view value) {
       int day = 0;
       unsigned time = 0;
       if (!ParseDateTime(value, day, time)) {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid date and time");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid date and time");
       }
       StoreDayTime(day, time);
       return;

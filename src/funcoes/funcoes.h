@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/text.h"
+
 class TStr {
  public:
   TStr() = delete;
@@ -40,16 +42,18 @@ class TStr {
   // count: sValue trimmed.
   static std::u16string FormatCPFCNPJ(std::u16string_view sValue);
 
-  // Text-to-integer conversion: leading blanks (code unit 32 only), at most one sign, then decimal
-  // digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and at most eight
-  // significant hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything
-  // else.
-  static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue);
+  // The data layer's text-to-integer rule (db/text.h), which a text read as an integer follows.
+  static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue) {
+    return db::TryStrToInt(sValue, iValue);
+  }
   // The same rule with a default instead of false, under the platform's name the system this
   // program replaces used for it; no code of the program calls it, its tests pin the rule.
-  static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault);
+  static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault) {
+    std::int32_t value = 0;
+    return TryStrToInt(sValue, value) ? value : iDefault;
+  }
 
   // UTF-16 <-> UTF-8 for messages and terminals; invalid sequences become U+FFFD.
-  static std::string ToUtf8(std::u16string_view sValue);
-  static std::u16string FromUtf8(std::string_view sValue);
+  static std::string ToUtf8(std::u16string_view sValue) { return db::ToUtf8(sValue); }
+  static std::u16string FromUtf8(std::string_view sValue) { return db::FromUtf8(sValue); }
 };
