@@ -19,6 +19,7 @@ bool Unreachable(db::ServerError::Kind kind) {
     case Kind::kLoginRefused:
     case Kind::kFileNotFound:
     case Kind::kNotADatabase:
+    case Kind::kUnsupportedStructure:
       return true;
     case Kind::kOther:
     case Kind::kLockConflict:

@@ -15,8 +15,8 @@ enum class FailureClass {
   // (ReportError): the operator's to mend before the next run.
   kSettings,
   // A database that cannot be reached or opened: the connection lost, the login refused, the file
-  // missing, in use by another program, not a database, not to be opened for writing, the lock
-  // folder not accessible.
+  // missing, in use by another program, not a database, of an on-disk structure this engine
+  // cannot open, not to be opened for writing, the lock folder not accessible.
   kUnreachable,
   // A stop request ended the run (RunStopped).
   kStopped,

@@ -52,6 +52,8 @@ TEST(FailureClassTest, EveryErrorHasItsClass) {
       {"a refused login", Server(Kind::kLoginRefused), FailureClass::kUnreachable},
       {"a missing file", Server(Kind::kFileNotFound), FailureClass::kUnreachable},
       {"no database", Server(Kind::kNotADatabase), FailureClass::kUnreachable},
+      {"an older on-disk structure", Server(Kind::kUnsupportedStructure),
+       FailureClass::kUnreachable},
       {"a file in use", Server(Kind::kFileInUse), FailureClass::kUnreachable},
       {"no permission", Server(Kind::kPermission), FailureClass::kUnreachable},
       {"a lock folder", Server(Kind::kLockFolderNotAccessible), FailureClass::kUnreachable},
