@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "baseline/phase.h"
-#include "conversion/customer_phase.h"
-#include "conversion/product_phase.h"
-#include "conversion/supplier_phase.h"
+#include "conversion/phase.h"
 
 namespace {
 
@@ -60,17 +58,12 @@ void Convert(const Arguments& arguments) {
                                 baseline::Database::Open(arguments.target, login),
                                 db::CodePage(arguments.code_page)};
 
-  std::vector<const conversion::Phase*> phases{&conversion::ProductPhase()};
-  if (arguments.all_phases) {
-    phases.push_back(&conversion::CustomerPhase());
-    phases.push_back(&conversion::SupplierPhase());
-  }
-  for (const conversion::Phase* phase : phases) {
+  // The product phase comes first.
+  const std::vector<const conversion::Phase*>& phases = conversion::Phases();
+  for (std::size_t index = 0; index < (arguments.all_phases ? phases.size() : 1); ++index) {
+    const conversion::Phase* phase = phases[index];
     const auto started = std::chrono::steady_clock::now();
     const baseline::PhaseResult result = baseline::RunPhase(databases, *phase);
-    if (phase == &conversion::ProductPhase()) {
-      baseline::UpdateProductSequence(databases, result.last_number);
-    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%s: %lld rows, %.2f s\n", phase->name.c_str(), result.rows, seconds);

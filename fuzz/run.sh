@@ -14,7 +14,7 @@ CXX="${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}"
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion \
   -I"$root/src" \
-  "$root/src/funcoes/funcoes.cpp" "$root/fuzz/text_rules_fuzz.cpp" \
+  "$root/src/funcoes/funcoes.cpp" "$root/src/db/text.cpp" "$root/fuzz/text_rules_fuzz.cpp" \
   $(pkg-config --cflags --libs icu-uc) \
   -o "$out/text_rules_fuzz"
 

@@ -1,7 +1,5 @@
 #include "baseline/parameters.h"
 
-#include <firebird/Interface.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -70,7 +68,7 @@ void Parameters::SetText(int index, std::u16string_view text) {
                     std::to_string(def.length));
   }
   unsigned char* at = buffer_.data() + def.offset;
-  if (def.sql_type == SQL_VARYING) {
+  if (def.layout == db::SlotLayout::kVarying) {
     Store(at, static_cast<std::uint16_t>(encoded_.size()));
     at += 2;
   } else {
@@ -121,15 +119,15 @@ void Parameters::SetFloat(int index, double value) {
 
 void Parameters::StoreInteger(const db::FieldDef& def, std::int64_t value) {
   unsigned char* at = buffer_.data() + def.offset;
-  switch (def.sql_type) {
-    case SQL_SHORT:
+  switch (def.layout) {
+    case db::SlotLayout::kInt16:
       if (value < std::numeric_limits<std::int16_t>::min() ||
           value > std::numeric_limits<std::int16_t>::max()) {
         Refuse(def, "a value out of range");
       }
       Store(at, static_cast<std::int16_t>(value));
       break;
-    case SQL_LONG:
+    case db::SlotLayout::kInt32:
       if (value < std::numeric_limits<std::int32_t>::min() ||
           value > std::numeric_limits<std::int32_t>::max()) {
         Refuse(def, "a value out of range");

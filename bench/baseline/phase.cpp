@@ -9,7 +9,6 @@
 #include "baseline/parameters.h"
 #include "baseline/row_mapping.h"
 #include "baseline/source_row.h"
-#include "conversion/product_phase.h"
 #include "db/sql_params.h"
 #include "funcoes/funcoes.h"
 
@@ -103,6 +102,18 @@ CityMap LoadCities(Databases& databases) {
   return cities;
 }
 
+void RunSequenceUpdate(Databases& databases, const conversion::SequenceUpdate& update,
+                       std::int32_t last_number) {
+  const db::ParsedSql parsed = db::ParseParams(update.statement);
+  db::fb::Statement statement = PrepareTarget(databases, parsed.text);
+  Parameters parameters(statement.Input(), parsed.names, databases.code_page);
+  parameters.SetAllNull();
+  parameters.FieldByName(update.number_parameter).SetAsInteger(last_number);
+  parameters.FieldByName(update.register_parameter).SetAsString(update.register_code);
+  statement.Execute(databases.target.transaction, parameters.Buffer());
+  databases.target.transaction.CommitRetaining();
+}
+
 }  // namespace
 
 Database Database::Open(const std::string& path, const db::fb::Login& login) {
@@ -146,18 +157,8 @@ PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase) {
   cursor.Close();
   result.last_number = phase.numbering_start ? number : 0;
   FillNulls(databases, phase.target_table, parameters.Defs());
+  if (phase.after_step) RunSequenceUpdate(databases, *phase.after_step, result.last_number);
   return result;
-}
-
-void UpdateProductSequence(Databases& databases, std::int32_t last_number) {
-  const db::ParsedSql update = db::ParseParams(conversion::kSequenceUpdate);
-  db::fb::Statement statement = PrepareTarget(databases, update.text);
-  Parameters parameters(statement.Input(), update.names, databases.code_page);
-  parameters.SetAllNull();
-  parameters.FieldByName("MST_PROX").SetAsInteger(last_number);
-  parameters.FieldByName("MST_CADS").SetAsString(conversion::kProductSequenceRegister);
-  statement.Execute(databases.target.transaction, parameters.Buffer());
-  databases.target.transaction.CommitRetaining();
 }
 
 }  // namespace baseline

@@ -1,7 +1,8 @@
 // The phase procedure of the baseline: clear the target table, copy every row of the phase's
 // source select through one prepared INSERT that names every writable column, a commit-retaining
-// every kBatchSize rows, then fill the NULL columns in one set-based UPDATE. The phases are the
-// converter's own (conversion/phase.h): the same selects, mapping tables and numbering.
+// every kBatchSize rows, then fill the NULL columns in one set-based UPDATE, then the phase's
+// after-step. The phases are the converter's own (conversion/phase.h): the same selects, mapping
+// tables, numbering and after-steps.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,8 @@ struct PhaseResult {
   std::int32_t last_number = 0;  // the numbering counter after the last row
 };
 
-// A phase whose mapping looks cities up reads the target's CIDADE first, once.
+// A phase whose mapping looks cities up reads the target's CIDADE first, once. The phase's
+// after-step (the product sequence update) follows, then a commit-retaining.
 PhaseResult RunPhase(Databases& databases, const conversion::Phase& phase);
-
-// MST_PROX of the product register of ACADMEST, then a commit-retaining.
-void UpdateProductSequence(Databases& databases, std::int32_t last_number);
 
 }  // namespace baseline

@@ -6,9 +6,10 @@
 
 #include "app/message_box.h"
 #include "app/titles.h"
+#include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
 #include "crash/last_chance.h"
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace {
 
@@ -130,16 +131,10 @@ void TForm1::BitBtn1Click() {
       report_options.keep_reports = settings.keep_reports;
       report = conversion::FindingsReport::InDefaultFolder(report_options);
     }
-  } catch (const conversion::SettingsError& error) {
-    // The operator's to mend, not a program error: a plain box, and nothing was touched.
-    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
-    return;
-  } catch (const conversion::ReportError& error) {
-    // As is a reports folder the user may not write to.
-    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
-    return;
   } catch (...) {
-    crash::HandleException(std::current_exception());
+    // Settings that cannot work, or a reports folder the user may not write to, are the
+    // operator's to mend, not a program error: a plain box, and nothing was touched.
+    ReportFailure(std::current_exception());
     return;
   }
 
@@ -210,21 +205,26 @@ void TForm1::Finish(std::exception_ptr error) {
 }
 
 void TForm1::ReportFailure(std::exception_ptr error) {
+  const conversion::FailureClass failure = conversion::ClassifyFailure(error);
   try {
     std::rethrow_exception(error);
   } catch (const conversion::CheckFailed&) {
-    // No program error: the operator has seen the rows in the findings box, and the status line
-    // says that nothing was changed.
-  } catch (const conversion::ReportError& report_error) {
-    // The disk or the folder's rights, the operator's to mend.
-    ShowMessageBox(this, BoxType::kError, QString::fromStdString(report_error.what()));
-  } catch (const conversion::SchemaError& schema_error) {
-    // A target that does not fit the mappings, found before anything changed: the operator's to
-    // mend, named by table and column.
-    ShowMessageBox(this, BoxType::kError, QString::fromStdString(schema_error.what()));
+    // The operator has seen the rows in the findings box, and the status line says that nothing
+    // was changed.
+    return;
+  } catch (const std::exception& known) {
+    // Settings, the disk or a folder's rights; or a target that does not fit the mappings, found
+    // before anything changed and named by table and column: the operator's to mend.
+    if (failure == conversion::FailureClass::kSettings ||
+        dynamic_cast<const conversion::SchemaError*>(&known) != nullptr) {
+      ShowMessageBox(this, BoxType::kError, QString::fromStdString(known.what()));
+      return;
+    }
   } catch (...) {
-    crash::HandleException(error);
   }
+  // Whatever else ends a run goes to the last-chance handling, a database that cannot be reached
+  // among it: the exception box and the bug report.
+  crash::HandleException(error);
 }
 
 void TForm1::ShowDatasets(bool quiet) {

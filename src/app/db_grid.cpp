@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "app/message_box.h"
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace {
 

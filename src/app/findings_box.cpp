@@ -18,7 +18,7 @@
 
 #include "app/count_text.h"
 #include "conversion/display_text.h"
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace {
 

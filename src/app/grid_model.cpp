@@ -23,7 +23,7 @@ struct GridModel::Opened {
   std::shared_ptr<RowCursor> cursor;
   QStringList columns;
   std::vector<bool> editable;
-  bool deletable = false;
+  bool rows_changeable = false;
   Fetched first;
 };
 
@@ -88,7 +88,7 @@ void GridModel::Browse(CursorSource open, bool quiet) {
         for (int column = 0; column < opened.columns.size(); ++column) {
           opened.editable.push_back(opened.cursor->Editable(column));
         }
-        opened.deletable = opened.cursor->Deletable();
+        opened.rows_changeable = opened.cursor->RowsChangeable();
         opened.first.rows = opened.cursor->Fetch(kFetchRows);
         opened.first.at_end = opened.cursor->AtEnd();
         return opened;
@@ -102,7 +102,7 @@ void GridModel::Browse(CursorSource open, bool quiet) {
         }
         cursor_ = std::move(opened.cursor);
         editable_ = std::move(opened.editable);
-        deletable_ = opened.deletable;
+        rows_changeable_ = opened.rows_changeable;
         Reset(std::move(opened.columns));
         TakeRows(std::move(opened.first));
         if (rows_.empty()) return;
@@ -121,7 +121,7 @@ void GridModel::StopBrowsing() {
   browsing_ = false;
   cursor_.reset();
   editable_.clear();
-  deletable_ = false;
+  rows_changeable_ = false;
   loading_ = false;
   std::erase_if(rows_, [](const Row& row) { return row.state != RowState::kStored; });
   endResetModel();

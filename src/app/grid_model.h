@@ -57,8 +57,8 @@ class GridModel final : public QAbstractTableModel {
   // A read is on its way.
   bool Loading() const { return loading_; }
   // Whether removeRows deletes rows of the dataset, and AppendRow adds one.
-  bool CanDelete() const { return cursor_ && deletable_; }
-  bool CanInsert() const { return cursor_ && deletable_; }
+  bool CanDelete() const { return cursor_ && rows_changeable_; }
+  bool CanInsert() const { return cursor_ && rows_changeable_; }
 
   // Reads every row left, then calls `then` (at once when every row is here already).
   void FetchAll(std::function<void()> then);
@@ -133,7 +133,7 @@ class GridModel final : public QAbstractTableModel {
   std::uint64_t session_ = 0;          // raised when browsing starts and stops
   std::shared_ptr<RowCursor> cursor_;  // set once open; used on the data thread only
   std::vector<bool> editable_;         // per column
-  bool deletable_ = false;
+  bool rows_changeable_ = false;  // the cursor deletes and inserts rows
   bool loading_ = false;  // a read is on its way; the last row shows "loading…"
   bool at_end_ = true;
   std::vector<std::function<void()>> after_all_;  // FetchAll continuations

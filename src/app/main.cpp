@@ -8,7 +8,7 @@
 #include "app/start_up.h"
 #include "conversion/settings.h"
 #include "crash/application.h"
-#include "crash/contact_settings.h"
+#include "app/contact_settings.h"
 #include "crash/last_chance.h"
 #include "i18n/translate.h"
 #include "process/standard_streams.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   // Before any thread starts, so that every thread leaves the signals to it.
   process::StopSignals stop_signals = WindowStopSignals();
-  crash::Install({.report_file = {}, .contact_store = crash::SettingsContactStore()});
+  crash::Install({.report_file = {}, .contact_store = SettingsContactStore()});
   crash::Application application(argc, argv);
   // After the application, which sets the locale from the environment again.
   i18n::Init();

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 void ShowMessageBox(QWidget* owner, BoxType type, const QString& text) {
   const bool error = type == BoxType::kError;

@@ -34,9 +34,10 @@ class RowCursor {
   // Up to `count` rows after those handed out so far.
   std::vector<CursorRow> Fetch(int count);
 
-  // Whether Write may change the column, and whether Remove may delete rows.
+  // Whether Write may change the column, and whether Remove may delete rows and Insert add them
+  // (a table takes both, a query neither).
   virtual bool Editable(int /*column*/) const { return false; }
-  virtual bool Deletable() const { return false; }
+  virtual bool RowsChangeable() const { return false; }
   // Stores `text` in the column of the row with `key` and returns the row as the database now
   // holds it.
   virtual QStringList Write(const std::string& key, int column, const QString& text);
@@ -73,7 +74,7 @@ class TableCursor final : public RowCursor {
 
   // Computed columns and those that take no text (BLOB, BOOLEAN, array) are not edited.
   bool Editable(int column) const override;
-  bool Deletable() const override { return true; }
+  bool RowsChangeable() const override { return true; }
   // A value the dataset refuses (a text that does not convert for the column or that the code page
   // cannot store, a number outside its range, a text longer than its column, a required column
   // left empty) is a DataEditError, as is a change the server refuses for a key already taken, a

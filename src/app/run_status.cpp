@@ -105,6 +105,9 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
     text_ = QStringLiteral("the run stopped before its first change: nothing was changed");
   } else if (failure.phase.empty()) {
     text_ = QStringLiteral("the run %1 before its first phase").arg(ended);
+  } else if (failure.source_row > 0 && failure.reading_next_row) {
+    text_ = QStringLiteral("the run failed in %1 reading the row after source row %2")
+                .arg(QString::fromStdString(failure.phase), CountText(failure.source_row));
   } else if (failure.source_row > 0) {
     text_ = QStringLiteral("the run %1 in %2 at source row %3")
                 .arg(ended, QString::fromStdString(failure.phase), CountText(failure.source_row));

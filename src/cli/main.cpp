@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/ordinary_failures.h"
 #include "cli/progress_reporter.h"
 #include "conversion/conversion_run.h"
 #include "conversion/display_text.h"
+#include "conversion/failure_class.h"
 #include "conversion/findings_report.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
@@ -211,9 +211,10 @@ int main(int argc, char** argv) {
     } catch (const conversion::ReportError& error) {
       std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
     }
-    // Reported by the progress reporter, with the phase and the source row; an error that is no
-    // ordinary failure is a program error and also leaves a bug report.
-    if (!cli::IsOrdinaryFailure(std::current_exception())) {
+    // Reported by the progress reporter, with the phase and the source row; an error of the
+    // program also leaves a bug report.
+    if (conversion::ClassifyFailure(std::current_exception()) ==
+        conversion::FailureClass::kProgramError) {
       crash::ReportProgramError(std::current_exception());
     }
     return kExitFailed;

@@ -185,8 +185,11 @@ void ProgressReporter::RunFinished() {
 
 void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   if (live_ && !phase_.empty()) std::fputc('\n', out_);
-  // "at source row 301 (ID_PRODUTO=301), column NOME"
-  std::string row = "at source row " + std::to_string(failure.source_row);
+  // "at source row 301 (ID_PRODUTO=301), column NOME", or, when the read after it failed,
+  // "reading the row after source row 300 (ID_PRODUTO=300)"
+  std::string row = (failure.reading_next_row ? "reading the row after source row "
+                                              : "at source row ") +
+                    std::to_string(failure.source_row);
   if (!failure.source_key.empty()) row += " (" + Echo(failure.source_key) + ")";
   if (!failure.target_column.empty()) row += ", column " + failure.target_column;
   const std::string message = EchoMessage(failure.message);

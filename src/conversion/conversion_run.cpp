@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "conversion/city_lookup.h"
-#include "conversion/customer_phase.h"
 #include "conversion/data_check.h"
+#include "conversion/phase.h"
 #include "conversion/phase_procedure.h"
 #include "conversion/plain_errors.h"
-#include "conversion/product_phase.h"
 #include "conversion/schema_check.h"
-#include "conversion/supplier_phase.h"
 
 namespace conversion {
 namespace {
@@ -40,7 +38,7 @@ void ConversionRun::Execute() {
     module_.ADCKesto.Open();
 
     // Everything that can be known before the first change: the schema, then every row.
-    const std::vector<const Phase*> phases{&ProductPhase(), &CustomerPhase(), &SupplierPhase()};
+    const std::vector<const Phase*>& phases = Phases();
     CheckSchema(module_, phases);
     std::vector<PhasePlan> plans(phases.size());
     CheckResult check;  // the plans point into it
@@ -65,10 +63,10 @@ void ConversionRun::Execute() {
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
 
     CityLookup cities(module_.QryKesto);
-    const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context, plans[0]);
-    UpdateProductSequence(module_, products.last_number, context);
-    RunPhase(module_, CustomerPhase(), cities, context, plans[1]);
-    RunPhase(module_, SupplierPhase(), cities, context, plans[2]);
+    for (std::size_t index = 0; index < phases.size(); ++index) {
+      const PhaseResult result = RunPhase(module_, *phases[index], cities, context, plans[index]);
+      RunAfterStep(module_, *phases[index], result, context);
+    }
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.
@@ -78,13 +76,15 @@ void ConversionRun::Execute() {
     // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
-                         context.source_key, context.target_column, !context.target_changed});
+                         context.source_key, context.target_column, !context.target_changed,
+                         context.reading_next_row});
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
     observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
-                         context.source_key, context.target_column, !context.target_changed});
+                         context.source_key, context.target_column, !context.target_changed,
+                         context.reading_next_row});
     throw;
   }
   observer_.RunFinished();

@@ -10,6 +10,7 @@ Phase MakeCustomerPhase() {
       .name = "customers",
       .target_table = "ACADCLIE",
       .clearing_statement = u"Delete From ACADCLIE Where CODIGO > 1",
+      .kept_rows = u"CODIGO <= 1 Or CODIGO Is Null",
       .source_select =
           {
               u"Select",

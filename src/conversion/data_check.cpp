@@ -29,14 +29,6 @@ namespace {
 // CheckProgress after this many rows of a phase; the displays pace themselves.
 constexpr long long kProgressRows = 1000;
 
-// The condition of the target rows a phase's clearing statement keeps ("Delete From T Where C"
-// keeps "Not (C)"); none when it deletes every row.
-std::optional<std::u16string> KeptRowsCondition(const Phase& phase) {
-  const std::u16string& statement = phase.clearing_statement;
-  const std::size_t where = statement.find(u" Where ");
-  if (where == std::u16string::npos) return std::nullopt;
-  return u"Not (" + statement.substr(where + 7) + u")";
-}
 
 // The text of the source column that the assignment to `target_column` reads, in the source's
 // current row; "" when the column gets a constant or a number.
@@ -157,7 +149,7 @@ class PhaseChecker {
   // The rows the clearing statement keeps stay in the table: their keys are taken, and their
   // NULLs are filled by the defaulting pass as well.
   void ReadKeptRows() {
-    const std::optional<std::u16string> condition = KeptRowsCondition(phase_);
+    const std::optional<std::u16string>& condition = phase_.kept_rows;
     if (!condition) return;
     db::Query kept("QryKesto", connections_.target, target_transaction_);
     kept.SQL().Add(u"Select * From " + TStr::FromUtf8(phase_.target_table));

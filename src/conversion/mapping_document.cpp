@@ -5,10 +5,7 @@
 #include <cstdio>
 #include <variant>
 
-#include "conversion/customer_phase.h"
 #include "conversion/phase.h"
-#include "conversion/product_phase.h"
-#include "conversion/supplier_phase.h"
 #include "funcoes/funcoes.h"
 
 namespace conversion {
@@ -135,13 +132,23 @@ std::string Names(const std::vector<std::string>& names) {
   return text;
 }
 
-void AddPhase(std::string& out, const Phase& phase, const std::string& afterwards) {
+std::string AfterStepText(const Phase& phase) {
+  const SequenceUpdate& update = *phase.after_step;
+  return Code(TStr::ToUtf8(update.statement)) + " with " + Code(update.register_parameter) + " \"" +
+         TStr::ToUtf8(update.register_code) + "\" and " + Code(update.number_parameter) +
+         " the numbering counter's last value (0 without " + phase.name + ")";
+}
+
+void AddPhase(std::string& out, const Phase& phase) {
   out += "\n## " + phase.name + ": " + phase.target_table + "\n\n";
   out += "- Target table: " + Code(phase.target_table) + "\n";
   out += "- Clearing statement: " + Code(TStr::ToUtf8(phase.clearing_statement)) + "\n";
+  if (phase.kept_rows) {
+    out += "- Rows the clearing statement keeps: " + Code(TStr::ToUtf8(*phase.kept_rows)) + "\n";
+  }
   out += "- Numbering counter: " + NumberingText(phase) + "\n";
   out += "- Source rows named in messages by: " + Names(phase.source_key) + "\n";
-  if (!afterwards.empty()) out += "- After the phase: " + afterwards + "\n";
+  if (phase.after_step) out += "- After the phase: " + AfterStepText(phase) + "\n";
   out += "\nSource select:\n\n```sql\n";
   for (const std::u16string& line : phase.source_select) out += TStr::ToUtf8(line) + "\n";
   out += "```\n";
@@ -181,12 +188,7 @@ void AddPhase(std::string& out, const Phase& phase, const std::string& afterward
 
 std::string MappingDocument() {
   std::string out = kIntroduction;
-  AddPhase(out, ProductPhase(),
-           Code(TStr::ToUtf8(kSequenceUpdate)) + " with `MST_CADS` \"" +
-               TStr::ToUtf8(kProductSequenceRegister) +
-               "\" and `MST_PROX` the numbering counter's last value (0 without products)");
-  AddPhase(out, CustomerPhase(), "");
-  AddPhase(out, SupplierPhase(), "");
+  for (const Phase* phase : Phases()) AddPhase(out, *phase);
   return out;
 }
 

@@ -49,6 +49,14 @@ void ApplyBatchRule(int& batch_counter, long long rows_written, DataModule& modu
   context.ui.ProcessMessages();
 }
 
+// Moves the source to its next row. A failing read is of that row, which has no number yet: the
+// failure names the row before it, the last the phase passed, and says the read after it failed.
+void ReadNextRow(db::Query& source, RunContext& context) {
+  context.reading_next_row = true;
+  source.Next();
+  context.reading_next_row = false;
+}
+
 // Leaves out a row the check found failing, after making sure it is that row.
 void SkipRow(const FailingRowSet& failing, std::size_t index, long long row, const Phase& phase,
              db::Dataset& source, FindingsSink* findings) {
@@ -97,6 +105,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
   const auto started = std::chrono::steady_clock::now();
   context.phase = phase.name;
   context.source_row = 0;
+  context.reading_next_row = false;
   context.source_key.clear();
   context.target_column.clear();
   context.table = phase.target_table;
@@ -157,7 +166,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       context.source_row = ++rows;
       if (plan.skipped != nullptr && plan.skipped->Contains(rows)) {
         SkipRow(*plan.skipped, skipped++, rows, phase, source, plan.findings);
-        source.Next();
+        ReadNextRow(source, context);
         continue;
       }
       ++written;
@@ -173,7 +182,7 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       if (findings) findings->RowWritten(rows);
       context.observer.TargetRowWritten(written, target_row);
       ApplyBatchRule(batch_counter, written, module, context);
-      source.Next();
+      ReadNextRow(source, context);
     }
     target.SendHeldRows();
   } catch (...) {
@@ -206,6 +215,19 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   context.observer.PhaseFinished(result.summary);
   return result;
+}
+
+void RunAfterStep(DataModule& module, const Phase& phase, const PhaseResult& result,
+                  RunContext& context) {
+  if (!phase.after_step) return;
+  const SequenceUpdate& update = *phase.after_step;
+  context.table = update.table;
+  ReplaceStatement(module.QryKesto, {update.statement});
+  module.QryKesto.ParamByName(update.register_parameter).SetAsString(update.register_code);
+  module.QryKesto.ParamByName(update.number_parameter).SetAsInteger(result.last_number);
+  module.QryKesto.ExecSQL();
+  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
+  StartIfInactive(module.IBTransaction2);
 }
 
 }  // namespace conversion

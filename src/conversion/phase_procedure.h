@@ -44,4 +44,10 @@ class SourceChanged : public db::Error {
 PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
                      RunContext& context, const PhasePlan& plan = {});
 
+// The phase's after-step, when it has one, right after RunPhase gave `result`: the sequence update
+// with the numbering counter's last value, then a commit-retaining, which makes the phase's last
+// rows and its defaulting permanent with it. An update that matches no row changes nothing.
+void RunAfterStep(DataModule& module, const Phase& phase, const PhaseResult& result,
+                  RunContext& context);
+
 }  // namespace conversion

@@ -56,6 +56,14 @@ Phase MakeProductPhase() {
           Constant("TIPO_PRODUTO", u"P"),
           Floating("SALDO_ATU", "ESTOQUE_INTEIRO"),
       }},
+      .after_step =
+          SequenceUpdate{
+              .table = "ACADMEST",
+              .statement = u"UPDATE ACADMEST SET MST_PROX=:MST_PROX WHERE MST_CADS=:MST_CADS",
+              .register_parameter = "MST_CADS",
+              .register_code = u"PRD",
+              .number_parameter = "MST_PROX",
+          },
   };
 }
 
@@ -64,19 +72,6 @@ Phase MakeProductPhase() {
 const Phase& ProductPhase() {
   static const Phase phase = MakeProductPhase();
   return phase;
-}
-
-void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context) {
-  context.table = "ACADMEST";
-  db::Query& query = module.QryKesto;
-  query.Close();
-  query.SQL().Clear();
-  query.SQL().Add(kSequenceUpdate);
-  query.ParamByName("MST_CADS").SetAsString(kProductSequenceRegister);
-  query.ParamByName("MST_PROX").SetAsInteger(last_number);
-  query.ExecSQL();
-  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
-  if (!module.IBTransaction2.InTransaction()) module.IBTransaction2.StartTransaction();
 }
 
 }  // namespace conversion

@@ -49,6 +49,9 @@ struct RunFailure {
   // The run ended before its first change to the target (in the schema check, in the data
   // check, or before the first phase emptied its table): the target is as it was.
   bool nothing_changed = false;
+  // Reading the source row after source_row failed; source_row and source_key name the last row
+  // the phase passed (written, or left out), which is not at fault.
+  bool reading_next_row = false;
 };
 
 // Every callback runs on the thread that runs the conversion, between two steps of the run; the

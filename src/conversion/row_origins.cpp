@@ -34,6 +34,7 @@ void RowOrigins::Name(const db::RefusedRowError& refused, RunContext& context) c
   for (const auto& [insert_number, origin] : origins_) {
     if (insert_number == refused.InsertNumber()) {
       context.source_row = origin.source_row;
+      context.reading_next_row = false;
       context.source_key = origin.source_key;
       context.target_column.clear();
     }

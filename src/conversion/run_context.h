@@ -36,6 +36,8 @@ struct RunContext {
   std::string table;  // the target table being written
   // Set once a phase's clearing statement has run: until the first has, nothing has changed.
   bool target_changed = false;
+  // The read of the row after source_row failed: source_row is the last row the phase passed.
+  bool reading_next_row = false;
 
   void ThrowIfStopRequested() const {
     if (stop_requested.load(std::memory_order_relaxed)) throw RunStopped(target_changed);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "db/error.h"
-#include "funcoes/funcoes.h"
+#include "db/text.h"
 
 namespace db {
 namespace {
@@ -32,7 +32,7 @@ struct Converter {
   }
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(code_point));
-  throw ConversionError("Character '" + TStr::ToUtf8(character) + "' (" + number +
+  throw ConversionError("Character '" + ToUtf8(character) + "' (" + number +
                         ") cannot be represented in code page " + name);
 }
 

@@ -1,6 +1,5 @@
 #include "db/field.h"
 
-#include <firebird/Interface.h>
 
 #include <cfloat>
 #include <cmath>
@@ -11,7 +10,7 @@
 #include "db/code_page.h"
 #include "db/error.h"
 #include "db/value_text.h"
-#include "funcoes/funcoes.h"
+#include "db/text.h"
 
 namespace db {
 namespace {
@@ -20,6 +19,15 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 // 2^63: the first double beyond the 64-bit range.
 constexpr double kInt64Bound = 9223372036854775808.0;
+
+// Firebird's date and time slots: days since 17 November 1858, and units of 100 µs since
+// midnight.
+using Date = std::int32_t;
+using Time = std::uint32_t;
+struct Timestamp {
+  Date date;
+  Time time;
+};
 
 template <typename T>
 T Load(const unsigned char* at) {
@@ -72,7 +80,7 @@ bool Field::IsNull() const {
 
 std::string_view Field::Bytes() const {
   const unsigned char* at = buffer_ + def_.offset;
-  if (def_.sql_type == SQL_VARYING) {
+  if (def_.layout == SlotLayout::kVarying) {
     return {reinterpret_cast<const char*>(at + 2), Load<std::uint16_t>(at)};
   }
   return {reinterpret_cast<const char*>(at), def_.length};
@@ -80,10 +88,10 @@ std::string_view Field::Bytes() const {
 
 std::int64_t Field::Integer() const {
   const unsigned char* at = buffer_ + def_.offset;
-  switch (def_.sql_type) {
-    case SQL_SHORT:
+  switch (def_.layout) {
+    case SlotLayout::kInt16:
       return Load<std::int16_t>(at);
-    case SQL_LONG:
+    case SlotLayout::kInt32:
       return Load<std::int32_t>(at);
     default:
       return Load<std::int64_t>(at);
@@ -92,7 +100,7 @@ std::int64_t Field::Integer() const {
 
 double Field::Floating() const {
   const unsigned char* at = buffer_ + def_.offset;
-  return def_.sql_type == SQL_FLOAT ? Load<float>(at) : Load<double>(at);
+  return def_.layout == SlotLayout::kFloat ? Load<float>(at) : Load<double>(at);
 }
 
 std::u16string Field::AsString() const {
@@ -112,15 +120,15 @@ std::u16string Field::AsString() const {
     case FieldType::kDouble:
       return Widen(FormatFloat(Floating(), 15));
     case FieldType::kTimestamp: {
-      const auto stamp = Load<ISC_TIMESTAMP>(at);
-      std::string text = FormatDate(stamp.timestamp_date);
-      if (stamp.timestamp_time != 0) text += " " + FormatTime(stamp.timestamp_time);
+      const auto stamp = Load<Timestamp>(at);
+      std::string text = FormatDate(stamp.date);
+      if (stamp.time != 0) text += " " + FormatTime(stamp.time);
       return Widen(text);
     }
     case FieldType::kDate:
-      return Widen(FormatDate(Load<ISC_DATE>(at)));
+      return Widen(FormatDate(Load<Date>(at)));
     case FieldType::kTime:
-      return Widen(FormatTime(Load<ISC_TIME>(at)));
+      return Widen(FormatTime(Load<Time>(at)));
     case FieldType::kBoolean:
       return *at != 0 ? u"True" : u"False";
     case FieldType::kTextBlob:
@@ -140,8 +148,8 @@ std::int32_t Field::AsInteger() const {
     // NULL reads as "", which is no integer text either.
     const std::u16string text = AsString();
     std::int32_t value = 0;
-    if (!TStr::TryStrToInt(text, value)) {
-      throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid integer value");
+    if (!TryStrToInt(text, value)) {
+      throw ConversionError("'" + ToUtf8(text) + "' is not a valid integer value");
     }
     return value;
   }
@@ -178,7 +186,7 @@ double Field::AsFloat() const {
       const std::u16string text = AsString();
       double value = 0;
       if (!ParseFloat(text, value)) {
-        throw ConversionError("'" + TStr::ToUtf8(text) + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(text) + "' is not a valid floating point value");
       }
       return value;
     }
@@ -194,13 +202,13 @@ double Field::AsFloat() const {
       // A dialect-1 NUMERIC(15,2) arrives as a double with scale -2; the value is not scaled.
       return Floating();
     case FieldType::kTimestamp: {
-      const auto stamp = Load<ISC_TIMESTAMP>(at);
-      return ToSerial(stamp.timestamp_date, stamp.timestamp_time);
+      const auto stamp = Load<Timestamp>(at);
+      return ToSerial(stamp.date, stamp.time);
     }
     case FieldType::kDate:
-      return ToSerial(Load<ISC_DATE>(at), 0);
+      return ToSerial(Load<Date>(at), 0);
     case FieldType::kTime:
-      return static_cast<double>(Load<ISC_TIME>(at)) / kTimeUnitsPerDay;
+      return static_cast<double>(Load<Time>(at)) / kTimeUnitsPerDay;
     case FieldType::kBoolean:
       return *at != 0 ? 1.0 : 0.0;
     case FieldType::kBlob:
@@ -252,12 +260,12 @@ void Field::SetAsString(std::u16string_view value) {
     case FieldType::kBigint: {
       std::int32_t small = 0;
       std::int64_t large = 0;
-      if (TStr::TryStrToInt(value, small)) {
+      if (TryStrToInt(value, small)) {
         StoreInteger(small);
       } else if (def_.type == FieldType::kBigint && ParseInt64(value, large)) {
         StoreInteger(large);
       } else {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid integer value");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid integer value");
       }
       return;
     }
@@ -266,7 +274,7 @@ void Field::SetAsString(std::u16string_view value) {
     case FieldType::kDouble: {
       double number = 0;
       if (!ParseFloat(value, number)) {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid floating point value");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid floating point value");
       }
       StoreFloat(number);
       return;
@@ -277,7 +285,7 @@ void Field::SetAsString(std::u16string_view value) {
       int day = 0;
       unsigned time = 0;
       if (!ParseDateTime(value, day, time)) {
-        throw ConversionError("'" + TStr::ToUtf8(value) + "' is not a valid date and time");
+        throw ConversionError("'" + ToUtf8(value) + "' is not a valid date and time");
       }
       StoreDayTime(day, time);
       return;
@@ -324,7 +332,7 @@ void Field::StoreText(std::u16string_view value) {
 
 void Field::StoreBytes(std::string_view bytes) {
   unsigned char* at = buffer_ + def_.offset;
-  if (def_.sql_type == SQL_VARYING) {
+  if (def_.layout == SlotLayout::kVarying) {
     Store<std::uint16_t>(at, static_cast<std::uint16_t>(bytes.size()));
     at += 2;
   } else {
@@ -338,10 +346,10 @@ void Field::StoreBytes(std::string_view bytes) {
 void Field::StoreInteger(std::int64_t value) {
   std::int64_t low = std::numeric_limits<std::int64_t>::min();
   std::int64_t high = std::numeric_limits<std::int64_t>::max();
-  if (def_.sql_type == SQL_SHORT) {
+  if (def_.layout == SlotLayout::kInt16) {
     low = std::numeric_limits<std::int16_t>::min();
     high = std::numeric_limits<std::int16_t>::max();
-  } else if (def_.sql_type == SQL_LONG) {
+  } else if (def_.layout == SlotLayout::kInt32) {
     low = std::numeric_limits<std::int32_t>::min();
     high = std::numeric_limits<std::int32_t>::max();
   }
@@ -351,11 +359,11 @@ void Field::StoreInteger(std::int64_t value) {
                      FormatScaled(high, def_.scale) + ")");
   }
   unsigned char* at = buffer_ + def_.offset;
-  switch (def_.sql_type) {
-    case SQL_SHORT:
+  switch (def_.layout) {
+    case SlotLayout::kInt16:
       Store(at, static_cast<std::int16_t>(value));
       break;
-    case SQL_LONG:
+    case SlotLayout::kInt32:
       Store(at, static_cast<std::int32_t>(value));
       break;
     default:
@@ -412,13 +420,13 @@ void Field::StoreDayTime(int day, unsigned time) {
   unsigned char* at = buffer_ + def_.offset;
   switch (def_.type) {
     case FieldType::kTimestamp:
-      Store(at, ISC_TIMESTAMP{day, time});
+      Store(at, Timestamp{day, time});
       break;
     case FieldType::kDate:
-      Store<ISC_DATE>(at, day);
+      Store<Date>(at, day);
       break;
     default:
-      Store<ISC_TIME>(at, time);
+      Store<Time>(at, time);
   }
   SetNotNull();
 }

@@ -33,11 +33,16 @@ enum class FieldFamily { kNumeric, kString, kDateTime, kNone };
 
 FieldFamily FamilyOf(FieldType type);
 
+// How a value lies in its message slot, where reading and writing it depend on that: a VARCHAR
+// starts with its 16-bit length; integers and floating values come in sizes; anything else is
+// `length` bytes as they are.
+enum class SlotLayout { kFixed, kVarying, kInt16, kInt32, kInt64, kFloat, kDouble };
+
 // Description of one column as the layer keeps it.
 struct FieldDef {
   std::string name;
   FieldType type = FieldType::kOther;
-  unsigned sql_type = 0;  // SQL_* code of the message slot (nullable bit removed)
+  SlotLayout layout = SlotLayout::kFixed;
   int sub_type = 0;
   int scale = 0;        // 0 or negative, for kScaled
   unsigned length = 0;  // bytes of the slot (declared length for texts)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "db/text.h"
+
 class TStr {
  public:
   TStr() = delete;
@@ -26,7 +28,8 @@ class TStr {
   static std::u16string UpperCase(std::u16string_view sValue, const CanStore& can_store);
   // The first iTamanho code units; iTamanho of 0 or below gives "".
   static std::u16string Cut(std::u16string_view sValue, int iTamanho);
-  // The ASCII digits 0-9 of aValue in order, at most iTamanho of them.
+  // The ASCII digits 0-9 of aValue in order, at most iTamanho of them. Under the name the system
+  // this program replaces gives its digit filter; only FormatCPFCNPJ calls it.
   static std::u16string SoNumero(std::u16string_view aValue, int iTamanho);
   // sDefaut when sValue is blank or contains "***", else sValue; then trimmed, upper-cased, cut to
   // iTamanho and trimmed again.
@@ -39,14 +42,18 @@ class TStr {
   // count: sValue trimmed.
   static std::u16string FormatCPFCNPJ(std::u16string_view sValue);
 
-  // Text-to-integer conversion: leading blanks (code unit 32 only), at most one sign, then decimal
-  // digits within the signed 32-bit range, or "$", "x", "X", "0x", "0X" and at most eight
-  // significant hexadecimal digits taken as a 32-bit pattern; nothing after. False for anything
-  // else.
-  static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue);
-  static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault);
+  // The data layer's text-to-integer rule (db/text.h), which a text read as an integer follows.
+  static bool TryStrToInt(std::u16string_view sValue, std::int32_t& iValue) {
+    return db::TryStrToInt(sValue, iValue);
+  }
+  // The same rule with a default instead of false, under the platform's name the system this
+  // program replaces used for it; no code of the program calls it, its tests pin the rule.
+  static std::int32_t StrToIntDef(std::u16string_view sValue, std::int32_t iDefault) {
+    std::int32_t value = 0;
+    return TryStrToInt(sValue, value) ? value : iDefault;
+  }
 
   // UTF-16 <-> UTF-8 for messages and terminals; invalid sequences become U+FFFD.
-  static std::string ToUtf8(std::u16string_view sValue);
-  static std::u16string FromUtf8(std::string_view sValue);
+  static std::string ToUtf8(std::u16string_view sValue) { return db::ToUtf8(sValue); }
+  static std::u16string FromUtf8(std::string_view sValue) { return db::FromUtf8(sValue); }
 };

@@ -10,7 +10,7 @@
 #include "crash/report/secrets.h"
 #include "crash/ui/mailer.h"
 #include "crash/ui/send_assistant.h"
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace crash {
 namespace {

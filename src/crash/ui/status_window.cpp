@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 namespace crash {
 

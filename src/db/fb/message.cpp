@@ -11,6 +11,26 @@
 namespace db::fb {
 namespace {
 
+SlotLayout LayoutOf(unsigned sql_type) {
+  switch (sql_type) {
+    case SQL_VARYING:
+      return SlotLayout::kVarying;
+    case SQL_SHORT:
+      return SlotLayout::kInt16;
+    case SQL_LONG:
+      return SlotLayout::kInt32;
+    case SQL_INT64:
+      return SlotLayout::kInt64;
+    case SQL_FLOAT:
+      return SlotLayout::kFloat;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+      return SlotLayout::kDouble;
+    default:
+      return SlotLayout::kFixed;
+  }
+}
+
 FieldType TypeOf(unsigned sql_type, int sub_type, int scale) {
   switch (sql_type) {
     case SQL_TEXT:
@@ -62,14 +82,15 @@ std::vector<FieldDef> Metadata::Describe() const {
   for (unsigned i = 0; i < count; ++i) {
     FieldDef& def = defs[i];
     def.name = metadata->getAlias(&status, i);
-    def.sql_type = metadata->getType(&status, i) & ~1u;
+    const unsigned sql_type = metadata->getType(&status, i) & ~1u;  // without the nullable bit
+    def.layout = LayoutOf(sql_type);
     def.sub_type = metadata->getSubType(&status, i);
     def.scale = metadata->getScale(&status, i);
     def.length = metadata->getLength(&status, i);
     def.char_set = metadata->getCharSet(&status, i);
     def.offset = metadata->getOffset(&status, i);
     def.null_offset = metadata->getNullOffset(&status, i);
-    def.type = TypeOf(def.sql_type, def.sub_type, def.scale);
+    def.type = TypeOf(sql_type, def.sub_type, def.scale);
   }
   return defs;
 }

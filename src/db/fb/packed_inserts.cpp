@@ -17,7 +17,7 @@ constexpr unsigned kMaxMessageBytes = 65535;
 
 // The bytes of an item's value in a message: a VARCHAR's length word comes first.
 unsigned ValueBytes(const FieldDef& item) {
-  return item.length + (item.sql_type == SQL_VARYING ? 2u : 0u);
+  return item.length + (item.layout == SlotLayout::kVarying ? 2u : 0u);
 }
 
 }  // namespace

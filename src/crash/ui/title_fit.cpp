@@ -1,4 +1,4 @@
-#include "widgets/title_fit.h"
+#include "crash/ui/title_fit.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,27 +1,26 @@
-#include "crash/contact_settings.h"
+#include "app/contact_settings.h"
 
 #include "conversion/ini_file.h"
 
-namespace crash {
 namespace {
 
 constexpr const char* kSection = "BugReport";
 
 }  // namespace
 
-ContactStore SettingsContactStore(std::filesystem::path user_file,
-                                  std::filesystem::path delivered_file) {
+crash::ContactStore SettingsContactStore(std::filesystem::path user_file,
+                                         std::filesystem::path delivered_file) {
   const auto file_in_use = [user_file, delivered_file] {
     return std::filesystem::exists(user_file) ? user_file : delivered_file;
   };
-  ContactStore store;
-  store.load = [file_in_use]() -> std::optional<Contact> {
+  crash::ContactStore store;
+  store.load = [file_in_use]() -> std::optional<crash::Contact> {
     const conversion::IniFile settings = conversion::IniFile::Load(file_in_use());
     const auto email = settings.Get(kSection, "Email");
     if (!email || email->empty()) return std::nullopt;
-    return Contact{settings.Get(kSection, "Name").value_or(""), *email};
+    return crash::Contact{settings.Get(kSection, "Name").value_or(""), *email};
   };
-  store.save = [file_in_use, user_file](const std::optional<Contact>& contact) {
+  store.save = [file_in_use, user_file](const std::optional<crash::Contact>& contact) {
     conversion::IniFile settings = conversion::IniFile::Load(file_in_use());
     settings.Set(kSection, "Name", contact ? contact->name : "");
     settings.Set(kSection, "Email", contact ? contact->email : "");
@@ -30,5 +29,3 @@ ContactStore SettingsContactStore(std::filesystem::path user_file,
   };
   return store;
 }
-
-}  // namespace crash

@@ -1,4 +1,4 @@
-#include "crash/contact_settings.h"
+#include "app/contact_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "conversion/ini_file.h"
 
-namespace crash {
 namespace {
+
+using crash::Contact;
+using crash::ContactStore;
 
 TEST(SettingsContactStoreTest, RemembersBesideTheConnectionSettingsAndForgets) {
   QTemporaryDir folder;
@@ -36,4 +38,3 @@ TEST(SettingsContactStoreTest, RemembersBesideTheConnectionSettingsAndForgets) {
 }
 
 }  // namespace
-}  // namespace crash
