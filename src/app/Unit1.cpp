@@ -7,6 +7,7 @@
 #include "app/message_box.h"
 #include "app/titles.h"
 #include "conversion/schema_check.h"
+#include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "widgets/title_fit.h"
 
@@ -154,6 +155,7 @@ void TForm1::BitBtn1Click() {
   conversion::RunOptions options;
   options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
                                             : conversion::RunOptions::Check::kNone;
+  options.allow_cascade = settings.allow_cascade;
   run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_, options,
                                                      report.get());
   // After whatever the grids still have on the data thread.
@@ -218,6 +220,9 @@ void TForm1::ReportFailure(std::exception_ptr error) {
   } catch (const conversion::ReportError& report_error) {
     // The disk or the folder's rights, the operator's to mend.
     ShowMessageBox(this, BoxType::kError, QString::fromStdString(report_error.what()));
+  } catch (const conversion::TargetInUse& in_use) {
+    // Another conversion holds the target; nothing was changed.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(in_use.what()));
   } catch (const conversion::SchemaError& schema_error) {
     // A target that does not fit the mappings, found before anything changed: the operator's to
     // mend, named by table and column.

@@ -11,8 +11,10 @@
 #include "conversion/phase_procedure.h"
 #include "conversion/plain_errors.h"
 #include "conversion/product_phase.h"
+#include "conversion/referencing_rows.h"
 #include "conversion/schema_check.h"
 #include "conversion/supplier_phase.h"
+#include "conversion/target_hold.h"
 
 namespace conversion {
 namespace {
@@ -27,11 +29,19 @@ void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phase
   }
 }
 
+// What a run writes: the phases' tables and the product sequence's.
+std::vector<std::string> WrittenTables(const std::vector<const Phase*>& phases) {
+  std::vector<std::string> tables{kSequenceTable};
+  for (const Phase* phase : phases) tables.push_back(phase->target_table);
+  return tables;
+}
+
 }  // namespace
 
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
   RunContext context{ui_, observer_, stop_requested_, "", 0, "", "", ""};
+  std::optional<TargetHold> hold;
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
@@ -41,7 +51,10 @@ void ConversionRun::Execute() {
 
     // Everything that can be known before the first change: the schema, then every row.
     const std::vector<const Phase*> phases{&ProductPhase(), &CustomerPhase(), &SupplierPhase()};
+    // A read-only target takes no reservation; the schema check says what to do about it.
+    if (!module_.ADCKesto.ReadOnly()) hold.emplace(module_, WrittenTables(phases));
     CheckSchema(module_, phases);
+    CheckReferencingRows(module_, phases, options_.allow_cascade);
     std::vector<PhasePlan> plans(phases.size());
     CheckResult check;  // the plans point into it
     if (options_.check != RunOptions::Check::kNone) {
@@ -74,14 +87,19 @@ void ConversionRun::Execute() {
     // "pronto" promises that everything is in the target, so commit them first.
     if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
     context.phase.clear();
+    if (hold) hold->Release();
   } catch (const db::ServerError& error) {
-    // Failures an operator can act on are reported in plain words, of the same kind.
-    const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
+    hold.reset();
+    // Failures an operator can act on are reported in plain words, of the same kind; a table
+    // reserved by another connection is named by the server.
+    const std::optional<std::string> plain = PlainMessage(
+        error, module_, context.table.empty() ? ReservedTableOf(error) : context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
                          context.source_key, context.target_column, !context.target_changed});
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
+    hold.reset();
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
     observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
                          context.source_key, context.target_column, !context.target_changed});

@@ -16,6 +16,8 @@ const Phase& ProductPhase();
 inline constexpr const char16_t* kSequenceUpdate =
     u"UPDATE ACADMEST SET MST_PROX=:MST_PROX WHERE MST_CADS=:MST_CADS";
 inline constexpr const char16_t* kProductSequenceRegister = u"PRD";
+// The table of that register.
+inline constexpr const char* kSequenceTable = "ACADMEST";
 
 // Sets MST_PROX of the ACADMEST register "PRD" to `last_number` and commits. A target without that
 // register is left as it is.
