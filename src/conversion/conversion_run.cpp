@@ -29,13 +29,6 @@ void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phase
   }
 }
 
-// What a run writes: the phases' tables and the product sequence's.
-std::vector<std::string> WrittenTables(const std::vector<const Phase*>& phases) {
-  std::vector<std::string> tables{kSequenceTable};
-  for (const Phase* phase : phases) tables.push_back(phase->target_table);
-  return tables;
-}
-
 }  // namespace
 
 void ConversionRun::Execute() {
@@ -52,7 +45,10 @@ void ConversionRun::Execute() {
     // Everything that can be known before the first change: the schema, then every row.
     const std::vector<const Phase*> phases{&ProductPhase(), &CustomerPhase(), &SupplierPhase()};
     // A read-only target takes no reservation; the schema check says what to do about it.
-    if (!module_.ADCKesto.ReadOnly()) hold.emplace(module_, WrittenTables(phases));
+    // Its failure names the table it could not reserve.
+    context.table = kSequenceTable;
+    if (!module_.ADCKesto.ReadOnly()) hold.emplace(module_);
+    context.table.clear();
     CheckSchema(module_, phases);
     CheckReferencingRows(module_, phases, options_.allow_cascade);
     std::vector<PhasePlan> plans(phases.size());
@@ -79,7 +75,7 @@ void ConversionRun::Execute() {
 
     CityLookup cities(module_.QryKesto);
     const PhaseResult products = RunPhase(module_, ProductPhase(), cities, context, plans[0]);
-    UpdateProductSequence(module_, products.last_number, context);
+    UpdateProductSequence(module_, hold->Transaction(), products.last_number, context);
     RunPhase(module_, CustomerPhase(), cities, context, plans[1]);
     RunPhase(module_, SupplierPhase(), cities, context, plans[2]);
 
@@ -87,13 +83,11 @@ void ConversionRun::Execute() {
     // "pronto" promises that everything is in the target, so commit them first.
     if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
     context.phase.clear();
-    if (hold) hold->Release();
+    hold.reset();
   } catch (const db::ServerError& error) {
     hold.reset();
-    // Failures an operator can act on are reported in plain words, of the same kind; a table
-    // reserved by another connection is named by the server.
-    const std::optional<std::string> plain = PlainMessage(
-        error, module_, context.table.empty() ? ReservedTableOf(error) : context.table);
+    // Failures an operator can act on are reported in plain words, of the same kind.
+    const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
                          context.source_key, context.target_column, !context.target_changed});
     if (plain) throw db::ServerError(*plain, error);

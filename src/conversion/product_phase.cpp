@@ -66,17 +66,17 @@ const Phase& ProductPhase() {
   return phase;
 }
 
-void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context) {
-  context.table = "ACADMEST";
-  db::Query& query = module.QryKesto;
-  query.Close();
-  query.SQL().Clear();
+void UpdateProductSequence(DataModule& module, db::Transaction& transaction,
+                           std::int32_t last_number, RunContext& context) {
+  // The products first, as the sequence counts them.
+  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
+  context.table = kSequenceTable;
+  db::Query query("QryKesto", module.ADCKesto, transaction);
   query.SQL().Add(kSequenceUpdate);
   query.ParamByName("MST_CADS").SetAsString(kProductSequenceRegister);
   query.ParamByName("MST_PROX").SetAsInteger(last_number);
   query.ExecSQL();
-  if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
-  if (!module.IBTransaction2.InTransaction()) module.IBTransaction2.StartTransaction();
+  transaction.CommitRetaining();
 }
 
 }  // namespace conversion

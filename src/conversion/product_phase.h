@@ -7,6 +7,7 @@
 #include "conversion/data_module.h"
 #include "conversion/phase.h"
 #include "conversion/run_context.h"
+#include "db/transaction.h"
 
 namespace conversion {
 
@@ -19,8 +20,10 @@ inline constexpr const char16_t* kProductSequenceRegister = u"PRD";
 // The table of that register.
 inline constexpr const char* kSequenceTable = "ACADMEST";
 
-// Sets MST_PROX of the ACADMEST register "PRD" to `last_number` and commits. A target without that
-// register is left as it is.
-void UpdateProductSequence(DataModule& module, std::int32_t last_number, RunContext& context);
+// Commits the products, then sets MST_PROX of the ACADMEST register "PRD" to `last_number` through
+// `transaction` (the run's hold on the target, TargetHold) and commits it, retaining it. A target
+// without that register is left as it is.
+void UpdateProductSequence(DataModule& module, db::Transaction& transaction,
+                           std::int32_t last_number, RunContext& context);
 
 }  // namespace conversion

@@ -1,5 +1,6 @@
 #include "conversion/target_hold.h"
 
+#include "conversion/product_phase.h"
 #include "db/query.h"
 #include "db/transaction.h"
 
@@ -25,21 +26,11 @@ bool AnotherConversionAttached(db::Database& target) {
 
 }  // namespace
 
-std::string ReservedTableOf(const db::ServerError& error) {
-  const std::string message = error.what();
-  const std::string before = "for relation (";
-  const std::size_t start = message.find(before);
-  if (start == std::string::npos) return "";
-  const std::size_t end = message.find(')', start + before.size());
-  if (end == std::string::npos) return "";
-  return message.substr(start + before.size(), end - start - before.size());
-}
-
-TargetHold::TargetHold(DataModule& module, std::vector<std::string> tables) : module_(module) {
-  db::Transaction& transaction = module.IBTransaction2;
-  transaction.ReserveForNextStart(tables, /*no_wait=*/true);
+TargetHold::TargetHold(DataModule& module) : transaction_("HoldKesto", module.ADCKesto) {
+  transaction_.SetLockTimeout(module.IBTransaction2.LockTimeout());
+  transaction_.ReserveForNextStart({kSequenceTable}, /*no_wait=*/true);
   try {
-    transaction.StartTransaction();
+    transaction_.StartTransaction();
   } catch (const db::ServerError& error) {
     if (error.GetKind() != db::ServerError::Kind::kLockConflict) throw;
     if (AnotherConversionAttached(module.ADCKesto)) {
@@ -48,39 +39,11 @@ TargetHold::TargetHold(DataModule& module, std::vector<std::string> tables) : mo
                         "'. Nothing was changed. Wait until it has finished, then run the "
                         "conversion again if it is still needed.");
     }
-    // A program that has changed rows of these tables and not committed: as long as the
-    // settings let the run wait for locked rows.
-    transaction.ReserveForNextStart(std::move(tables), /*no_wait=*/false);
-    transaction.StartTransaction();
+    // A program that has changed rows of ACADMEST and not committed: as long as the settings let
+    // the run wait for locked rows.
+    transaction_.ReserveForNextStart({kSequenceTable}, /*no_wait=*/false);
+    transaction_.StartTransaction();
   }
-  held_ = true;
-}
-
-TargetHold::~TargetHold() {
-  try {
-    Release();
-  } catch (...) {
-    // The run's own failure, reported already, tells more.
-  }
-}
-
-void TargetHold::Release() {
-  if (!held_) return;
-  held_ = false;
-  db::Transaction& transaction = module_.IBTransaction2;
-  if (!transaction.InTransaction()) return;
-  const bool table_open = module_.TblKesto.Active();
-  try {
-    transaction.Commit();
-  } catch (const db::Error&) {
-    try {
-      transaction.Rollback();
-    } catch (const db::Error&) {
-      // A lost connection ends the transaction by itself.
-    }
-    throw;
-  }
-  if (table_open) module_.TblKesto.Open();
 }
 
 }  // namespace conversion

@@ -1,16 +1,17 @@
-// A run takes the target for itself before its check and holds it to its end: the run's own
-// target transaction reserves every table the run writes for protected write. Nobody else may
-// write those tables meanwhile, nor reserve them, and a second run is refused before it changes
-// anything; everyone may still read them (the check's second connection, a backup through the
-// services API, Kesto's screens). The engine ends the reservation with the transaction, and with
-// the connection when a run is killed, so no stale hold is left behind.
+// A run takes the target for itself before its check and holds it to its end: a transaction of its
+// own on the target connection reserves ACADMEST, the table of Kesto's counters, for protected
+// write, and the run sets the product sequence through that transaction alone. A second run's
+// reservation conflicts with it, so conversions exclude each other, and a second one is refused
+// before it changes anything. Everyone may still read ACADMEST (the check's second connection, a
+// backup through the services API, Kesto's screens); the other tables the run writes stay open to
+// other programs, whose locked rows the run meets as before (LockTimeout). The engine ends the
+// reservation with the transaction, and with the connection when a run is killed, so no stale hold
+// is left behind.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "conversion/data_module.h"
 #include "db/error.h"
+#include "db/transaction.h"
 
 namespace conversion {
 
@@ -22,29 +23,22 @@ class TargetInUse : public db::Error {
 
 class TargetHold {
  public:
-  // Starts the module's target transaction (which must not be active) reserving `tables`. When
-  // another transaction holds one of them: TargetInUse at once when another conversion (this
-  // program or the window, seen among the target's connections) is attached to the target;
-  // otherwise the start waits as the transaction's lock time-out says, for a program that has
-  // changed rows of them and not committed, and then fails with the server's lock conflict.
-  TargetHold(DataModule& module, std::vector<std::string> tables);
-  // Ends the hold as Release does, quietly.
-  ~TargetHold();
+  // Starts the hold on the module's connected target. When another transaction holds ACADMEST:
+  // TargetInUse at once when another conversion (this program or the window, seen among the
+  // target's connections) is attached to the target; otherwise the start waits as the settings'
+  // lock time-out says, for a program that has changed rows of ACADMEST and not committed, and
+  // then fails with the server's lock conflict.
+  explicit TargetHold(DataModule& module);
+  // Ends the hold, committing what went through it.
+  ~TargetHold() = default;
   TargetHold(const TargetHold&) = delete;
   TargetHold& operator=(const TargetHold&) = delete;
 
-  // Ends the target transaction (commit; rollback when the commit fails), and so the hold, and
-  // opens TblKesto again in an ordinary transaction when it was open, so that the window's grid
-  // shows the table as the run left it. Throws the commit's failure, after the rollback.
-  void Release();
+  // The transaction that alone writes ACADMEST while the hold lasts.
+  db::Transaction& Transaction() { return transaction_; }
 
  private:
-  DataModule& module_;
-  bool held_ = false;
+  db::Transaction transaction_;
 };
-
-// The table the server names in a failed reservation ("Acquire lock for relation (ACADPROD)
-// failed"), or "".
-std::string ReservedTableOf(const db::ServerError& error);
 
 }  // namespace conversion

@@ -29,6 +29,7 @@ class Transaction {
   // before it fails with a lock time-out; 0 (the default) waits as long as it takes. Takes effect
   // at the next start.
   void SetLockTimeout(unsigned seconds) { lock_timeout_seconds_ = seconds; }
+  unsigned LockTimeout() const { return lock_timeout_seconds_; }
   // A read-only transaction: every change through it fails. Takes effect at the next start.
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
   // Tables (names as stored) this transaction alone may write from its start to its end, others

@@ -144,6 +144,7 @@ TEST_F(QueryTest, ParameterValuesAndTypes) {
   };
   Query value("QryValue", connection_.database, connection_.transaction);
   value.SQL().Add(u"SELECT CAST(:V AS INTEGER) AS V FROM RDB$DATABASE");
+  value.Describe();
   query_.SQL().Add(u"SELECT COUNT(*) FROM CIDADE WHERE COD_CID_IBGE IS NOT DISTINCT FROM :IBGE");
   for (const Case& c : cases) {
     Param& param = query_.ParamByName("IBGE");
