@@ -29,7 +29,7 @@ class TargetHold {
   // lock time-out says, for a program that has changed rows of ACADMEST and not committed, and
   // then fails with the server's lock conflict.
   explicit TargetHold(DataModule& module);
-  // Ends the hold, committing what went through it.
+  // Ends the hold; what went through it is committed already.
   ~TargetHold() = default;
   TargetHold(const TargetHold&) = delete;
   TargetHold& operator=(const TargetHold&) = delete;
