@@ -1,6 +1,8 @@
 // A run holds its target from before its check to its end, through the server too: a second
 // converter on the same target is refused before it changes anything, a killed run leaves no
 // hold, and a backup through the services API reads the database while the hold is held.
+#include "conversion/target_hold.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,9 +11,9 @@
 #include <fstream>
 
 #include "conversion/conversion_fixture.h"
-#include "conversion/target_hold.h"
 #include "db/error.h"
 #include "server/test_server.h"
+#include "support/held_rows.h"
 #include "support/process.h"
 #include "support/run_data.h"
 
@@ -48,15 +50,26 @@ class TargetHoldTest : public ConversionTest {
   std::filesystem::path config_;
 };
 
+// Both start at once; the one that takes the target waits at product 250, which another
+// connection holds, until the other has ended.
 TEST_F(TargetHoldTest, OfTwoConvertersOnOneTargetOneRunsAndTheOtherChangesNothing) {
-  const RowList clean = CleanRun(20000);
+  const RowList clean = CleanRun(300);
   const std::string refused = "Another conversion is running on the target database '" +
                               target_->Path() + "'. Nothing was changed.";
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
-    if (attempt > 0) CreateDatabases(WholeRunSource(20000), WholeRunTarget(), server_.Login());
+    if (attempt > 0) CreateDatabases(WholeRunSource(300), WholeRunTarget(), server_.Login());
+    HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
     ChildProcess first(NORVA2KESTO_CLI, Arguments());
     ChildProcess second(NORVA2KESTO_CLI, Arguments());
+    bool one_refused = false;
+    for (int wait = 0; wait < 1000 && !one_refused; ++wait) {
+      one_refused = first.Err().find(refused) != std::string::npos ||
+                    second.Err().find(refused) != std::string::npos;
+      if (!one_refused) ::usleep(20000);
+    }
+    ASSERT_TRUE(one_refused) << first.Err() << second.Err();
+    held.Release();
     const ProcessResult results[] = {first.Wait(), second.Wait()};
     int ran = 0;
     for (const ProcessResult& result : results) {
@@ -74,17 +87,19 @@ TEST_F(TargetHoldTest, OfTwoConvertersOnOneTargetOneRunsAndTheOtherChangesNothin
 }
 
 TEST_F(TargetHoldTest, AKilledRunLeavesNoHold) {
-  const RowList clean = CleanRun(20000);
+  const RowList clean = CleanRun(300);
+  // Killed while it waits at product 250.
+  HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
   ChildProcess converter(NORVA2KESTO_CLI, Arguments());
   bool writing = false;
   for (int attempt = 0; attempt < 6000 && !writing; ++attempt) {
-    writing = target_->Rows(u"select count(*) from ACADPROD where CODIGO = 200") ==
-              RowList{{u"1"}};
+    writing = target_->Rows(u"select count(*) from ACADPROD where CODIGO = 200") == RowList{{u"1"}};
     if (!writing) ::usleep(20000);
   }
   ASSERT_TRUE(writing) << converter.Err();
   converter.Signal(SIGKILL);
   EXPECT_EQ(converter.Wait().exit_status, 128 + SIGKILL);
+  held.Release();
 
   const ProcessResult next = RunProcess(NORVA2KESTO_CLI, Arguments());
   EXPECT_EQ(next.exit_status, 0) << next.err;
