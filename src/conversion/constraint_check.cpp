@@ -46,7 +46,8 @@ struct RowConstraints::Unique {
 
 struct RowConstraints::Condition {
   std::string name;
-  std::string what;                  // "the CHECK constraint CK of ACADPROD, CHECK (...),"
+  std::string what;                  // "the CHECK constraint CK of ACADPROD, CHECK (...)"
+  bool reference = false;            // a foreign key, not a CHECK
   std::vector<db::Field*> fields;    // the columns it reads, for the message
   std::vector<int> indices;          // of the fields in the target
   std::unique_ptr<db::Query> alone;  // evaluates it alone, to name it when the row fails
@@ -87,14 +88,12 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
     const std::string source = TStr::ToUtf8(check.source);
     const std::string what =
         check.column.empty()
-            ? "the CHECK constraint " + check.name + " of " + table + ", " + source + ","
-            : "the CHECK of domain " + check.name + " of column " + check.column + ", " + source +
-                  ",";
+            ? "the CHECK constraint " + check.name + " of " + table + ", " + source
+            : "the CHECK of domain " + check.name + " of column " + check.column + ", " + source;
     const std::optional<RowCondition> condition =
         dialect3 ? RewriteCheck(check.source, table, columns, check.column) : std::nullopt;
     if (!condition) {
-      unchecked_.push_back(
-          {check.name, what.substr(0, what.size() - 1) + " cannot be checked before the run"});
+      unchecked_.push_back({check.name, what + " cannot be checked before the run"});
       continue;
     }
     auto candidate = std::make_unique<Condition>();
@@ -118,12 +117,13 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
     auto candidate = std::make_unique<Condition>();
     candidate->name = key.name;
     candidate->what = what;
+    candidate->reference = true;
     std::u16string any_null;
     std::u16string match;
     for (std::size_t i = 0; i < key.columns.size(); ++i) {
-      const db::Field& field = target.FieldByName(key.columns[i]);
+      db::Field& field = target.FieldByName(key.columns[i]);
       const int number = IndexOf(target, key.columns[i]);
-      candidate->fields.push_back(&target.FieldByName(key.columns[i]));
+      candidate->fields.push_back(&field);
       candidate->indices.push_back(number);
       const std::u16string value = ColumnParameter(table, field.FieldName(), number);
       any_null += value + u" IS NULL OR ";
@@ -146,8 +146,8 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
       query->Describe();
     } catch (const db::ServerError& error) {
       unchecked_.push_back(
-          {candidate->name, candidate->what.substr(0, candidate->what.size() - 1) +
-                                " cannot be checked before the run: " + FirstLine(error.what())});
+          {candidate->name,
+           candidate->what + " cannot be checked before the run: " + FirstLine(error.what())});
       continue;
     }
     candidate->alone = std::move(query);
@@ -269,8 +269,9 @@ std::optional<BrokenConstraint> RowConstraints::Broken(const Condition& conditio
     values += (values.empty() ? u"" : u", ") + TStr::FromUtf8(field->FieldName()) + u"=" +
               (field->IsNull() ? u"NULL" : field->AsString());
   }
-  return BrokenConstraint{Join(columns), values,
-                          condition.what + " " + why + " " + TStr::ToUtf8(values)};
+  return BrokenConstraint{
+      Join(columns), values,
+      condition.what + (condition.reference ? " " : ", ") + why + " " + TStr::ToUtf8(values)};
 }
 
 std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(const char* when) {
@@ -281,9 +282,9 @@ std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(const char* w
       if (all_conditions_->Fields(static_cast<int>(i)).AsInteger() == 0) continue;
       all_conditions_->Close();
       const Condition& condition = *conditions_[i];
-      const bool reference = condition.what.starts_with("the foreign key");
-      return Broken(condition, std::string(reference ? "names no row there" : "is false") + when +
-                                   (reference ? ":" : " for"));
+      return Broken(condition,
+                    std::string(condition.reference ? "names no row there" : "is false") + when +
+                        (condition.reference ? ":" : " for"));
     }
     all_conditions_->Close();
     return std::nullopt;
