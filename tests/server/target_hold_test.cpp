@@ -50,38 +50,27 @@ class TargetHoldTest : public ConversionTest {
   std::filesystem::path config_;
 };
 
-// Both start at once; the one that takes the target waits at product 250, which another
-// connection holds, until the other has ended.
+// The second starts while the first holds the target (stopped by SIGSTOP, so that its connection
+// is idle on the server: an attachment that waits for a locked row answers the monitoring tables
+// only when its wait ends, and so would the refusal).
 TEST_F(TargetHoldTest, OfTwoConvertersOnOneTargetOneRunsAndTheOtherChangesNothing) {
-  const RowList clean = CleanRun(300);
+  const RowList clean = CleanRun(1000);
   const std::string refused = "Another conversion is running on the target database '" +
                               target_->Path() + "'. Nothing was changed.";
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
-    if (attempt > 0) CreateDatabases(WholeRunSource(300), WholeRunTarget(), server_.Login());
-    HeldRows held(*target_, u"insert into ACADPROD (CODIGO) values (250)");
+    if (attempt > 0) CreateDatabases(WholeRunSource(1000), WholeRunTarget(), server_.Login());
     ChildProcess first(NORVA2KESTO_CLI, Arguments());
-    ChildProcess second(NORVA2KESTO_CLI, Arguments());
-    bool one_refused = false;
-    for (int wait = 0; wait < 1000 && !one_refused; ++wait) {
-      one_refused = first.Err().find(refused) != std::string::npos ||
-                    second.Err().find(refused) != std::string::npos;
-      if (!one_refused) ::usleep(20000);
-    }
-    ASSERT_TRUE(one_refused) << first.Err() << second.Err();
-    held.Release();
-    const ProcessResult results[] = {first.Wait(), second.Wait()};
-    int ran = 0;
-    for (const ProcessResult& result : results) {
-      if (result.exit_status == 0) {
-        ++ran;
-        EXPECT_NE(result.out.find("pronto"), std::string::npos) << result.err;
-      } else {
-        EXPECT_EQ(result.exit_status, 1);
-        EXPECT_NE(result.err.find(refused), std::string::npos) << result.err;
-      }
-    }
-    EXPECT_EQ(ran, 1) << results[0].err << results[1].err;
+    // The check's progress comes after the hold is taken.
+    ASSERT_TRUE(first.WaitForErr("checking products")) << first.Err();
+    first.Signal(SIGSTOP);
+    const ProcessResult second = RunProcess(NORVA2KESTO_CLI, Arguments());
+    first.Signal(SIGCONT);
+    EXPECT_EQ(second.exit_status, 1);
+    EXPECT_NE(second.err.find(refused), std::string::npos) << second.err;
+    const ProcessResult winner = first.Wait();
+    EXPECT_EQ(winner.exit_status, 0) << winner.err;
+    EXPECT_NE(winner.out.find("pronto"), std::string::npos) << winner.err;
     EXPECT_EQ(TargetRows(*target_), clean);
   }
 }
