@@ -55,11 +55,11 @@ class TargetHoldTest : public ConversionTest {
 // only when its wait ends, and so would the refusal).
 TEST_F(TargetHoldTest, OfTwoConvertersOnOneTargetOneRunsAndTheOtherChangesNothing) {
   const RowList clean = CleanRun(1000);
-  const std::string refused = "Another conversion is running on the target database '" +
-                              target_->Path() + "'. Nothing was changed.";
   for (int attempt = 0; attempt < 3; ++attempt) {
     SCOPED_TRACE(attempt);
     if (attempt > 0) CreateDatabases(WholeRunSource(1000), WholeRunTarget(), server_.Login());
+    const std::string refused = "Another conversion is running on the target database '" +
+                                target_->Path() + "'. Nothing was changed.";
     ChildProcess first(NORVA2KESTO_CLI, Arguments());
     // The check's progress comes after the hold is taken.
     ASSERT_TRUE(first.WaitForErr("checking products")) << first.Err();
