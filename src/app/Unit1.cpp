@@ -8,6 +8,7 @@
 #include "app/titles.h"
 #include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
+#include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
 
@@ -149,6 +150,7 @@ void TForm1::BitBtn1Click() {
   conversion::RunOptions options;
   options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
                                             : conversion::RunOptions::Check::kNone;
+  options.allow_cascade = settings.allow_cascade;
   run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_, options,
                                                      report.get());
   // After whatever the grids still have on the data thread.
@@ -213,10 +215,12 @@ void TForm1::ReportFailure(std::exception_ptr error) {
     // was changed.
     return;
   } catch (const std::exception& known) {
-    // Settings, the disk or a folder's rights; or a target that does not fit the mappings, found
-    // before anything changed and named by table and column: the operator's to mend.
+    // Settings, the disk or a folder's rights; a target that does not fit the mappings, found
+    // before anything changed and named by table and column; or a target that another conversion
+    // holds: the operator's to mend, and nothing was changed.
     if (failure == conversion::FailureClass::kSettings ||
-        dynamic_cast<const conversion::SchemaError*>(&known) != nullptr) {
+        dynamic_cast<const conversion::SchemaError*>(&known) != nullptr ||
+        dynamic_cast<const conversion::TargetInUse*>(&known) != nullptr) {
       ShowMessageBox(this, BoxType::kError, QString::fromStdString(known.what()));
       return;
     }

@@ -68,14 +68,15 @@ conversion::ConnectionSettings RunSettings(const cli::Options& options) {
   return settings;
 }
 
-// What the run checks: the options, else the settings' [Run] Check.
+// What the run checks: the options, else the settings' [Run] Check; whether it may cascade.
 conversion::RunOptions RunOptionsOf(const cli::Options& options,
                                     const conversion::ConnectionSettings& settings) {
   using Check = conversion::RunOptions::Check;
-  if (options.check_only) return {Check::kOnly};
-  if (options.no_check) return {Check::kNone};
-  if (options.skip_failing_rows) return {Check::kFirst};
-  return {settings.check_before_run ? Check::kFirst : Check::kNone};
+  const bool allow_cascade = options.allow_cascade || settings.allow_cascade;
+  if (options.check_only) return {Check::kOnly, allow_cascade};
+  if (options.no_check) return {Check::kNone, allow_cascade};
+  if (options.skip_failing_rows) return {Check::kFirst, allow_cascade};
+  return {settings.check_before_run ? Check::kFirst : Check::kNone, allow_cascade};
 }
 
 // The findings report, written and named at the run's end with its text cuts by column. A run

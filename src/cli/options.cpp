@@ -6,7 +6,8 @@ namespace cli {
 
 const char* const kUsage =
     "usage: norva2kesto-cli [--source DATABASE] [--target DATABASE] [--user NAME] [--config FILE]\n"
-    "                       [--check | --no-check | --skip-failing-rows] [--report FILE]\n"
+    "                       [--check | --no-check | --skip-failing-rows] [--allow-cascade]\n"
+    "                       [--report FILE]\n"
     "\n"
     "Converts the products, customers and suppliers of a Norva database into a Kesto database:\n"
     "the target tables are emptied and refilled, exactly as the window's button does. First it\n"
@@ -17,6 +18,11 @@ const char* const kUsage =
     "  --no-check         convert without checking first (the settings' [Run] Check=0), right\n"
     "                     after a check of the same, unchanged databases\n"
     "  --skip-failing-rows  convert without the rows the check finds failing\n"
+    "  --allow-cascade    let the emptying of a target table delete or change the rows of other\n"
+    "                     tables that refer to its rows by a foreign key ON DELETE CASCADE, SET\n"
+    "                     NULL or SET DEFAULT (the settings' [Run] AllowCascade=1); without it\n"
+    "                     such rows stop the run before it changes anything. Rows whose foreign\n"
+    "                     key refuses the deletion stop it always\n"
     "  --report FILE      the findings report, CSV (default: a new file in\n"
     "                     ~/.local/share/norva2kesto/reports)\n"
     "  --source DATABASE  the Norva database (default: the settings file's [Source] Database)\n"
@@ -47,6 +53,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (argument == "--version") {
       options.version = true;
+      continue;
+    }
+    if (argument == "--allow-cascade") {
+      options.allow_cascade = true;
       continue;
     }
     if (argument == "--check" || argument == "--no-check" || argument == "--skip-failing-rows") {

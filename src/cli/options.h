@@ -16,6 +16,7 @@ struct Options {
   bool check_only = false;            // --check
   bool no_check = false;              // --no-check
   bool skip_failing_rows = false;     // --skip-failing-rows
+  bool allow_cascade = false;         // --allow-cascade
   bool help = false;
   bool version = false;
 };

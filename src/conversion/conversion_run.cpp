@@ -10,7 +10,10 @@
 #include "conversion/phase.h"
 #include "conversion/phase_procedure.h"
 #include "conversion/plain_errors.h"
+#include "conversion/product_phase.h"
+#include "conversion/referencing_rows.h"
 #include "conversion/schema_check.h"
+#include "conversion/target_hold.h"
 
 namespace conversion {
 namespace {
@@ -30,6 +33,7 @@ void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phase
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
   RunContext context{ui_, observer_, stop_requested_, "", 0, "", "", ""};
+  std::optional<TargetHold> hold;
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
@@ -39,7 +43,13 @@ void ConversionRun::Execute() {
 
     // Everything that can be known before the first change: the schema, then every row.
     const std::vector<const Phase*>& phases = Phases();
+    // A read-only target takes no reservation; the schema check says what to do about it.
+    // Its failure names the table it could not reserve.
+    context.table = kSequenceTable;
+    if (!module_.ADCKesto.ReadOnly()) hold.emplace(module_);
+    context.table.clear();
     CheckSchema(module_, phases);
+    CheckReferencingRows(module_, phases, options_.allow_cascade);
     std::vector<PhasePlan> plans(phases.size());
     CheckResult check;  // the plans point into it
     if (options_.check != RunOptions::Check::kNone) {
@@ -65,14 +75,16 @@ void ConversionRun::Execute() {
     CityLookup cities(module_.QryKesto);
     for (std::size_t index = 0; index < phases.size(); ++index) {
       const PhaseResult result = RunPhase(module_, *phases[index], cities, context, plans[index]);
-      RunAfterStep(module_, *phases[index], result, context);
+      RunAfterStep(module_, *phases[index], result, hold->Transaction(), context);
     }
 
     // The last phase's rows after its last full batch, and its defaulting, are still pending here:
     // "pronto" promises that everything is in the target, so commit them first.
     if (target_transaction.InTransaction()) target_transaction.CommitRetaining();
     context.phase.clear();
+    hold.reset();
   } catch (const db::ServerError& error) {
+    hold.reset();
     // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
     observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
@@ -81,6 +93,7 @@ void ConversionRun::Execute() {
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
+    hold.reset();
     const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
     observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
                          context.source_key, context.target_column, !context.target_changed,

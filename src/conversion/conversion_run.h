@@ -17,6 +17,11 @@ struct RunOptions {
     kNone,   // convert at once, as an operator who has just checked may choose
   };
   Check check = Check::kFirst;
+  // Lets the clearing statements delete, or change, rows of other tables that refer to the rows
+  // they delete through a foreign key that cascades, sets NULL or sets its default (without it
+  // such rows stop the run before it changes anything). Rows of a key that refuses the deletion
+  // stop it always.
+  bool allow_cascade = false;
 };
 
 // The check found rows that would fail and the run ended before it changed anything.
@@ -32,14 +37,16 @@ class ConversionRun {
                 FindingsSink* findings = nullptr)
       : module_(module), ui_(ui), observer_(observer), options_(options), findings_(findings) {}
 
-  // Reconnects both databases and checks the schema (SchemaError on a mismatch); unless the options
+  // Reconnects both databases, takes the target for itself (TargetHold: TargetInUse while another
+  // conversion holds it) and checks the schema (SchemaError on a mismatch, ReferencingRows for
+  // rows of other tables the clearing would delete, change or be refused by); unless the options
   // say kNone, checks every row (CheckProgress, then CheckFinished with the result). Rows that
   // would fail end the run with CheckFailed unless the observer decides to convert without them;
   // with kOnly the run ends after the check either way, without RunFinished. Up to here nothing
   // has changed, and a stop requested up to here changes nothing. Then runs every phase, commits
   // all of its work and shows "pronto". Whatever ends the run early is reported to the observer's
-  // RunFailed and rethrown; what was committed by then stays committed, and the rest stays
-  // pending in the target transaction.
+  // RunFailed and rethrown; what was committed by then stays committed, and the end of the hold
+  // commits the rest as far as the server takes it (the target transaction's default action).
   void Execute();
 
   // May be called from any thread (and from a signal handler): the run stops at the next row

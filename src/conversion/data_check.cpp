@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "conversion/constraint_check.h"
 #include "conversion/mapping_program.h"
 #include "conversion/row_findings.h"
 #include "conversion/row_validator.h"
@@ -115,6 +116,10 @@ class PhaseChecker {
       if (!field.ReadOnly() && TOtr::NeutralValueOf(field.DataType())) fill_.push_back(index);
     }
     nulls_.assign(target_.FieldCount(), 0);
+    constraints_.emplace(target_, target_transaction_, fill_);
+    for (const UncheckedConstraint& unchecked : constraints_->Unchecked()) {
+      Add({FindingKind::kNotChecked, phase_.name, 0, "", unchecked.name, {}, {}, unchecked.reason});
+    }
     ReadKeptRows();
 
     source_.Open();
@@ -161,6 +166,7 @@ class PhaseChecker {
     }
     for (; !kept.Eof(); kept.Next()) {
       target_keys_.FirstRow(RowsByKey::KeyOf(key, integer_key_), 0);
+      constraints_->Keep(kept);
       for (const int index : fill_) {
         const db::Field* field = kept.FindField(target_.Fields(index).FieldName());
         if (field != nullptr && field->IsNull()) ++nulls_[index];
@@ -207,6 +213,13 @@ class PhaseChecker {
                    SourceValueFor(phase_.mapping, verdict.column, source_),
                    std::move(verdict.written_value), verdict.reason);
     }
+    // The target's other constraints, while the row is still the one being inserted.
+    if (std::optional<BrokenConstraint> broken = constraints_->Evaluate()) {
+      target_.Cancel();
+      return Fails(row, source_key(), broken->columns,
+                   SourceValueFor(phase_.mapping, broken->columns, source_), broken->values,
+                   broken->message);
+    }
     target_.Cancel();  // checked, never sent
     if (!key_fields_.empty()) {
       const long long taken = target_keys_.FirstRow(key, row);
@@ -218,6 +231,7 @@ class PhaseChecker {
                          TStr::ToUtf8(DescribeKey(key)) + " is written by " + by + " already");
       }
     }
+    constraints_->Claim(row);
     for (const int index : null_fields_) ++nulls_[index];
     for (Finding& finding : row_findings.found) {
       finding.phase = phase_.name;
@@ -304,7 +318,8 @@ class PhaseChecker {
   std::vector<db::Field*> source_key_fields_;
   bool integer_key_ = false;
   bool integer_source_key_ = false;
-  RowsByKey target_keys_;  // the target's primary key
+  std::optional<RowConstraints> constraints_;  // the target's other constraints
+  RowsByKey target_keys_;                      // the target's primary key
   RowsByKey source_keys_;
 };
 

@@ -19,17 +19,22 @@ enum class FindingKind {
   kCityNotFound,    // the IBGE code found no CIDADE row, or is no integer text: 0 was written
   kKeyRepeated,     // one source key written as several target rows (a product with two prices)
   kNullsDefaulted,  // NULLs given neutral values: one finding per column, `message` holds the count
+  // A constraint of the target that the check cannot evaluate before the run (`target_column`
+  // names it, `message` says which and why): the run meets it as it comes.
+  kNotChecked,
 };
-inline constexpr std::size_t kFindingKinds = 6;
+inline constexpr std::size_t kFindingKinds = 7;
 
-// "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted": the
+// "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted",
+// "not checked": the
 // report's and the summaries' names of the kinds.
 std::string_view KindName(FindingKind kind);
 
 struct Finding {
   FindingKind kind = FindingKind::kWouldFail;
-  std::string phase;          // "products"
-  long long source_row = 0;   // 1-based row of the phase's source select; 0 for kNullsDefaulted
+  std::string phase;  // "products"
+  // 1-based row of the phase's source select; 0 for kNullsDefaulted and kNotChecked
+  long long source_row = 0;
   std::string source_key;     // "ID_PRODUTO=9" (DescribeSourceKey); "" for kNullsDefaulted
   std::string target_column;  // "" when the failure is of the row, not of a column
   std::u16string source_value;

@@ -107,8 +107,10 @@ std::size_t SectionOf(FindingKind kind) {
       return 4;
     case FindingKind::kNullsDefaulted:
       return 5;
+    case FindingKind::kNotChecked:
+      return 6;
   }
-  return 5;
+  return 6;
 }
 
 // A file without a name in `folder` (or, where the file system cannot make one, a named file

@@ -218,16 +218,19 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
 }
 
 void RunAfterStep(DataModule& module, const Phase& phase, const PhaseResult& result,
-                  RunContext& context) {
+                  db::Transaction& hold, RunContext& context) {
   if (!phase.after_step) return;
   const SequenceUpdate& update = *phase.after_step;
-  context.table = update.table;
-  ReplaceStatement(module.QryKesto, {update.statement});
-  module.QryKesto.ParamByName(update.register_parameter).SetAsString(update.register_code);
-  module.QryKesto.ParamByName(update.number_parameter).SetAsInteger(result.last_number);
-  module.QryKesto.ExecSQL();
+  // The phase's rows first, as the sequence counts them.
   if (module.IBTransaction2.InTransaction()) module.IBTransaction2.CommitRetaining();
   StartIfInactive(module.IBTransaction2);
+  context.table = update.table;
+  db::Query query("QryKesto", module.ADCKesto, hold);
+  query.SQL().Add(update.statement);
+  query.ParamByName(update.register_parameter).SetAsString(update.register_code);
+  query.ParamByName(update.number_parameter).SetAsInteger(result.last_number);
+  query.ExecSQL();
+  hold.CommitRetaining();
 }
 
 }  // namespace conversion

@@ -44,10 +44,12 @@ class SourceChanged : public db::Error {
 PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
                      RunContext& context, const PhasePlan& plan = {});
 
-// The phase's after-step, when it has one, right after RunPhase gave `result`: the sequence update
-// with the numbering counter's last value, then a commit-retaining, which makes the phase's last
-// rows and its defaulting permanent with it. An update that matches no row changes nothing.
+// The phase's after-step, when it has one, right after RunPhase gave `result`: a commit-retaining
+// of the target transaction, which makes the phase's last rows and its defaulting permanent, then
+// the sequence update with the numbering counter's last value through `hold` (the transaction of
+// the run's hold on the target, the one that may write the sequence's table: TargetHold), itself
+// committed retaining. An update that matches no row changes nothing.
 void RunAfterStep(DataModule& module, const Phase& phase, const PhaseResult& result,
-                  RunContext& context);
+                  db::Transaction& hold, RunContext& context);
 
 }  // namespace conversion

@@ -58,7 +58,7 @@ Phase MakeProductPhase() {
       }},
       .after_step =
           SequenceUpdate{
-              .table = "ACADMEST",
+              .table = kSequenceTable,
               .statement = u"UPDATE ACADMEST SET MST_PROX=:MST_PROX WHERE MST_CADS=:MST_CADS",
               .register_parameter = "MST_CADS",
               .register_code = u"PRD",

@@ -9,4 +9,8 @@ namespace conversion {
 
 const Phase& ProductPhase();
 
+// The table of the product sequence's register: the run's hold on the target reserves it
+// (TargetHold).
+inline constexpr const char* kSequenceTable = "ACADMEST";
+
 }  // namespace conversion

@@ -87,7 +87,7 @@ const std::vector<KnownSection>& KnownSections() {
       {"Source", {"Database"}},
       {"Target", {"Database"}},
       {"Connection", {"User", "Password", "CodePage", "LockTimeout"}},
-      {"Run", {"Check", "KeepReports"}},
+      {"Run", {"Check", "KeepReports", "AllowCascade"}},
       {"BugReport", {"Name", "Email"}},
   };
   return known;
@@ -314,6 +314,9 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   }
   if (const auto keep = ini.Get("Run", "KeepReports")) {
     settings.keep_reports = ParseReportCount(*keep, file);
+  }
+  if (const auto allow_cascade = ini.Get("Run", "AllowCascade")) {
+    settings.allow_cascade = ParseSwitch(*allow_cascade, file, "Run", "AllowCascade");
   }
   CheckCodePage(settings.code_page, file);
   settings.source_origin = "[Source] Database in '" + file.string() + "'";

@@ -320,6 +320,35 @@ void Field::SetAsFloat(double value) {
   }
 }
 
+void Field::Assign(const Field& from) {
+  CheckWritable();
+  if (from.IsNull()) {
+    Clear();
+    return;
+  }
+  const FieldDef& other = from.def_;
+  if (other.layout == def_.layout && other.type == def_.type && other.length == def_.length &&
+      other.scale == def_.scale) {
+    oversize_.clear();
+    const unsigned size = def_.layout == SlotLayout::kVarying ? def_.length + 2 : def_.length;
+    std::memcpy(buffer_ + def_.offset, from.buffer_ + other.offset, size);
+    SetNotNull();
+    return;
+  }
+  switch (Family()) {
+    case FieldFamily::kString:
+      SetAsString(from.AsString());
+      return;
+    case FieldFamily::kNumeric:
+    case FieldFamily::kDateTime:
+      SetAsFloat(from.AsFloat());
+      return;
+    case FieldFamily::kNone:
+      break;
+  }
+  ThrowNotSupported("a value of another type");
+}
+
 void Field::StoreText(std::u16string_view value) {
   code_page_->EncodeTo(value, oversize_);
   if (oversize_.size() > def_.length) {

@@ -109,6 +109,10 @@ class Field {
   void SetAsString(std::u16string_view value);
   void SetAsInteger(std::int32_t value);
   void SetAsFloat(double value);
+  // The value of `from` (NULL when it is NULL, or while it keeps a text aside): its bytes when
+  // both are of one type, length and scale; otherwise as text, number or date-time by the
+  // families, as the setters convert. Other families (BLOB, BOOLEAN) take NULL only.
+  void Assign(const Field& from);
 
   // The owning dataset points the field at its current row buffer (nullptr: no current row).
   // Writing is allowed only to a writable buffer (a row being inserted or edited, a parameter);

@@ -32,6 +32,11 @@ void Param::SetAsInteger(std::int32_t value) {
   integer_ = value;
 }
 
+void Param::SetAsValueOf(const Field& field) {
+  kind_ = Kind::kField;
+  field_ = &field;
+}
+
 void Param::Clear() {
   kind_ = Kind::kNull;
 }
@@ -131,6 +136,9 @@ void Query::BindParams() {
         break;
       case Param::Kind::kInteger:
         slot.SetAsInteger(param.IntegerValue());
+        break;
+      case Param::Kind::kField:
+        slot.Assign(*param.FieldValue());
         break;
     }
     // The server converts every value to the type it described, so a longer text could only

@@ -43,18 +43,23 @@ class Param {
   const std::string& Name() const { return name_; }
   void SetAsString(std::u16string value);
   void SetAsInteger(std::int32_t value);
+  // The value `field` has whenever the statement executes (Open, ExecSQL), as Field::Assign
+  // copies it; the field must outlive the parameter's use. Set once, it serves every execution.
+  void SetAsValueOf(const Field& field);
   void Clear();  // NULL
 
-  enum class Kind { kNull, kString, kInteger };
+  enum class Kind { kNull, kString, kInteger, kField };
   Kind GetKind() const { return kind_; }
   const std::u16string& StringValue() const { return string_; }
   std::int32_t IntegerValue() const { return integer_; }
+  const Field* FieldValue() const { return field_; }
 
  private:
   std::string name_;
   Kind kind_ = Kind::kNull;
   std::u16string string_;
   std::int32_t integer_ = 0;
+  const Field* field_ = nullptr;
 };
 
 class Query : public Dataset {

@@ -24,8 +24,9 @@ void Transaction::StartTransaction() {
   if (!database_->Connected()) {
     throw DatasetError(name_ + ": database " + database_->Name() + " is not connected");
   }
-  handle_ = std::make_unique<fb::Transaction>(
-      database_->attachment_->StartTransaction({lock_timeout_seconds_, read_only_}));
+  fb::TransactionOptions options{lock_timeout_seconds_, read_only_,
+                                 std::exchange(reserved_tables_, {}), reserve_no_wait_};
+  handle_ = std::make_unique<fb::Transaction>(database_->attachment_->StartTransaction(options));
 }
 
 void Transaction::CommitRetaining() {

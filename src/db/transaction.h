@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -28,8 +29,19 @@ class Transaction {
   // before it fails with a lock time-out; 0 (the default) waits as long as it takes. Takes effect
   // at the next start.
   void SetLockTimeout(unsigned seconds) { lock_timeout_seconds_ = seconds; }
+  unsigned LockTimeout() const { return lock_timeout_seconds_; }
   // A read-only transaction: every change through it fails. Takes effect at the next start.
   void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  // Tables (names as stored) this transaction alone may write from its start to its end, others
+  // only read: another transaction that has written or reserved one of them and not ended makes
+  // the start wait (as the lock time-out says) and then fail with a lock conflict; with `no_wait`
+  // it fails at once. A commit-retaining keeps the reservation; the end of the transaction, or of
+  // its connection (also a killed process's), ends it. Only for the next start: the start clears
+  // them, so that a later start is an ordinary one.
+  void ReserveForNextStart(std::vector<std::string> tables, bool no_wait) {
+    reserved_tables_ = std::move(tables);
+    reserve_no_wait_ = no_wait;
+  }
 
   // What ends the transaction when it is still active as its connection closes or it is
   // destroyed. A rollback unless its owner decides that the work is kept.
@@ -76,6 +88,8 @@ class Transaction {
   unsigned lock_timeout_seconds_ = 0;
   bool read_only_ = false;
   DefaultAction default_action_ = DefaultAction::kRollback;
+  std::vector<std::string> reserved_tables_;
+  bool reserve_no_wait_ = false;
 };
 
 }  // namespace db

@@ -127,6 +127,39 @@ TEST_F(CliTest, ConvertsAndEndsWithPronto) {
   EXPECT_EQ(target_->Rows(u"select count(*), max(CODIGO) from ACADPROD"), (RowList{{u"3", u"3"}}));
 }
 
+// Rows of another table that the emptying of ACADPROD would delete by cascade stop the run before
+// it changes anything, unless --allow-cascade or [Run] AllowCascade=1 lets them go.
+TEST_F(CliTest, AllowCascadeLetsTheEmptyingDeleteTheRowsThatReferToIt) {
+  target_->Execute(
+      {u"create table VENDA_ITENS (ID integer not null primary key, PRODUTO integer, "
+       u"constraint FK_ITEM_PRODUTO foreign key (PRODUTO) references ACADPROD "
+       u"on delete cascade)",
+       u"insert into VENDA_ITENS values (1, 99)"});
+  const ProcessResult refused = Cli(Databases());
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.err.find("Table VENDA_ITENS of the target database has 1 row that refer "
+                             "through its foreign key FK_ITEM_PRODUTO (PRODUTO)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(target_->Rows(u"select count(*) from VENDA_ITENS"), RowList{{u"1"}});
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+
+  for (const bool by_option : {true, false}) {
+    SCOPED_TRACE(by_option);
+    target_->Execute({u"delete from ACADPROD", u"insert into ACADPROD (CODIGO) values (99)",
+                      u"insert into VENDA_ITENS values (1, 99)"});
+    std::vector<std::string> arguments = Databases();
+    if (by_option) {
+      arguments.push_back("--allow-cascade");
+    } else {
+      WriteSettings("[Run]\nAllowCascade=1\n");
+    }
+    const ProcessResult allowed = Cli(arguments);
+    EXPECT_EQ(allowed.exit_status, 0) << allowed.err;
+    EXPECT_EQ(target_->Rows(u"select count(*) from VENDA_ITENS"), RowList{{u"0"}});
+  }
+}
+
 TEST_F(CliTest, FailureNamesThePhaseTheRowByKeyAndColumnAndTheError) {
   target_->Execute(
       {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(5)"});

@@ -127,7 +127,8 @@ TEST_F(QueryTest, ParametersByName) {
   EXPECT_EQ(RemainingRows(query_), (RowList{{u"42", u":B", u"ção"}}));
 }
 
-// An integer parameter compared with a text column goes as its decimal text; '' is not NULL.
+// An integer parameter compared with a text column goes as its decimal text; '' is not NULL; a
+// parameter set to a field takes the value the field has when the query opens.
 TEST_F(QueryTest, ParameterValuesAndTypes) {
   struct Case {
     Param::Kind kind;
@@ -136,11 +137,14 @@ TEST_F(QueryTest, ParameterValuesAndTypes) {
     const char16_t* count;
   };
   const Case cases[] = {
-      {Param::Kind::kInteger, u"", 3550308, u"1"},
-      {Param::Kind::kString, u"3550308", 0, u"1"},
+      {Param::Kind::kInteger, u"", 3550308, u"1"}, {Param::Kind::kString, u"3550308", 0, u"1"},
       {Param::Kind::kString, u"", 0, u"1"},  // the row with ''
       {Param::Kind::kNull, u"", 0, u"1"},    // the row with NULL
+      {Param::Kind::kField, u"3550308", 0, u"1"},  {Param::Kind::kField, u"9999999", 0, u"0"},
   };
+  Query value("QryValue", connection_.database, connection_.transaction);
+  value.SQL().Add(u"SELECT CAST(:V AS INTEGER) AS V FROM RDB$DATABASE");
+  value.Describe();
   query_.SQL().Add(u"SELECT COUNT(*) FROM CIDADE WHERE COD_CID_IBGE IS NOT DISTINCT FROM :IBGE");
   for (const Case& c : cases) {
     Param& param = query_.ParamByName("IBGE");
@@ -153,6 +157,11 @@ TEST_F(QueryTest, ParameterValuesAndTypes) {
         break;
       case Param::Kind::kInteger:
         param.SetAsInteger(c.integer);
+        break;
+      case Param::Kind::kField:
+        param.SetAsValueOf(value.Fields(0));
+        value.ParamByName("V").SetAsString(c.text);
+        value.Open();
         break;
     }
     query_.Open();  // an open query executes again

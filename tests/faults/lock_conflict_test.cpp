@@ -60,9 +60,11 @@ TEST_F(LockConflictTest, HeldRowsEndTheRunAfterTheTimeoutNamingTheirTable) {
       {"update ACADPROD set NOME = 'EM USO' where CODIGO = 99", "products",
        "Rows of table ACADPROD are locked by another connection: deadlock\n"
        "-update conflicts with concurrent update\n-concurrent transaction number is "},
-      // The product sequence's register.
-      {"update ACADMEST set MST_DESCRICAO = 'EM USO' where MST_CADS = 'PRD'", "products",
-       "Rows of table ACADMEST are locked by another connection: deadlock\n"},
+      // The product sequence's register: the run cannot take the target for itself, and ends
+      // before it changes anything.
+      {"update ACADMEST set MST_DESCRICAO = 'EM USO' where MST_CADS = 'PRD'", "",
+       "Rows of table ACADMEST are locked by another connection: lock time-out on wait "
+       "transaction\n"},
       {"update ACADCLIE set NOME = 'EM USO' where CODIGO = 50", "customers",
        "Rows of table ACADCLIE are locked by another connection: deadlock\n"},
       // A product with the number the run gives its second one, inserted and not committed: after

@@ -128,7 +128,7 @@ Transaction Attachment::StartTransaction(const TransactionOptions& options) {
     return Transaction(attachment_->startTransaction(&status, tpb->getBufferLength(&status),
                                                      tpb->getBuffer(&status)));
   }
-  if (options.lock_timeout_seconds == 0) {
+  if (options.lock_timeout_seconds == 0 && options.reserved_tables.empty()) {
     // No parameter block: the server's default options.
     return Transaction(attachment_->startTransaction(&status, 0, nullptr));
   }
@@ -137,8 +137,18 @@ Transaction Attachment::StartTransaction(const TransactionOptions& options) {
       Util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0));
   tpb->insertTag(&status, isc_tpb_concurrency);
   tpb->insertTag(&status, isc_tpb_write);
-  tpb->insertTag(&status, isc_tpb_wait);
-  tpb->insertInt(&status, isc_tpb_lock_timeout, static_cast<int>(options.lock_timeout_seconds));
+  if (options.no_wait) {
+    tpb->insertTag(&status, isc_tpb_nowait);
+  } else {
+    tpb->insertTag(&status, isc_tpb_wait);
+    if (options.lock_timeout_seconds > 0) {
+      tpb->insertInt(&status, isc_tpb_lock_timeout, static_cast<int>(options.lock_timeout_seconds));
+    }
+  }
+  for (const std::string& table : options.reserved_tables) {
+    tpb->insertString(&status, isc_tpb_lock_write, table.c_str());
+    tpb->insertTag(&status, isc_tpb_protected);
+  }
   return Transaction(attachment_->startTransaction(&status, tpb->getBufferLength(&status),
                                                    tpb->getBuffer(&status)));
 }

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/fb/owner.h"
 #include "db/fb/statement.h"
@@ -38,6 +39,13 @@ struct TransactionOptions {
   unsigned lock_timeout_seconds = 0;
   // Read-only (and then without a lock time-out): for work that must change nothing.
   bool read_only = false;
+  // Tables (names as stored) reserved for protected write from the start: nobody else may write
+  // them, or reserve them, until the transaction ends; everyone may still read them. The start
+  // fails, or waits as the lock time-out says, while another transaction has written or reserved
+  // one of them and not ended. Kept by a commit-retaining.
+  std::vector<std::string> reserved_tables;
+  // With reserved tables: fail at once on a conflict instead of waiting.
+  bool no_wait = false;
 };
 
 class Attachment {
