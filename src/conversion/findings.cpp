@@ -21,6 +21,8 @@ std::string_view KindName(FindingKind kind) {
       return "key repeated";
     case FindingKind::kNullsDefaulted:
       return "nulls defaulted";
+    case FindingKind::kRunFailed:
+      return "run failed";
   }
   return "?";
 }

@@ -19,10 +19,15 @@ enum class FindingKind {
   kCityNotFound,    // the IBGE code found no CIDADE row, or is no integer text: 0 was written
   kKeyRepeated,     // one source key written as several target rows (a product with two prices)
   kNullsDefaulted,  // NULLs given neutral values: one finding per column, `message` holds the count
+  // Not of the check, which counts only the kinds above:
+  // the run failed after its first change: `message` says why and how to restore the target;
+  // the report's last line.
+  kRunFailed,
 };
-inline constexpr std::size_t kFindingKinds = 6;
+inline constexpr std::size_t kFindingKinds = 6;  // the kinds a check counts
 
-// "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted": the
+// "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted",
+// "run failed": the
 // report's and the summaries' names of the kinds.
 std::string_view KindName(FindingKind kind);
 

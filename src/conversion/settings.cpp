@@ -55,6 +55,17 @@ int ParseReportCount(const std::string& text, const std::filesystem::path& file)
   return count;
 }
 
+unsigned ParseCount(const std::string& text, const std::filesystem::path& file, const char* section,
+                    const char* key) {
+  unsigned count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0) {
+    throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
+                        "' is not a number from 1 up");
+  }
+  return count;
+}
+
 // 1 or 0, as Windows programs write them, or true or false in any letter case.
 bool ParseSwitch(const std::string& text, const std::filesystem::path& file, const char* section,
                  const char* key) {
@@ -87,7 +98,7 @@ const std::vector<KnownSection>& KnownSections() {
       {"Source", {"Database"}},
       {"Target", {"Database"}},
       {"Connection", {"User", "Password", "CodePage", "LockTimeout"}},
-      {"Run", {"Check", "KeepReports"}},
+      {"Run", {"Check", "KeepReports", "Backup", "KeepBackups"}},
       {"BugReport", {"Name", "Email"}},
   };
   return known;
@@ -315,6 +326,12 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   if (const auto keep = ini.Get("Run", "KeepReports")) {
     settings.keep_reports = ParseReportCount(*keep, file);
   }
+  if (const auto backup = ini.Get("Run", "Backup")) {
+    settings.backup_before_run = ParseSwitch(*backup, file, "Run", "Backup");
+  }
+  if (const auto kept = ini.Get("Run", "KeepBackups")) {
+    settings.backups_kept = ParseCount(*kept, file, "Run", "KeepBackups");
+  }
   CheckCodePage(settings.code_page, file);
   settings.source_origin = "[Source] Database in '" + file.string() + "'";
   settings.target_origin = "[Target] Database in '" + file.string() + "'";
@@ -352,6 +369,10 @@ void CheckDatabaseNames(const ConnectionSettings& settings) {
                         ") are the same database, and a run would empty the tables it reads. Set "
                         "the source to the Norva database and the target to the Kesto database.");
   }
+}
+
+void CheckTargetName(const ConnectionSettings& settings) {
+  CheckDatabaseName("target", settings.target_database, settings.target_origin);
 }
 
 }  // namespace conversion
