@@ -648,41 +648,19 @@ class BackupTest : public CliTest {
   void SetUp() override {
     CliTest::SetUp();
     std::vector<std::u16string> source = WholeRunSource(5);
-    for (int supplier = 100; supplier < 125; ++supplier) {
-      const std::u16string number = Utf16({std::to_string(supplier)}).front();
-      source.push_back(
-          u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR, "
-          u"PESSOA_FISICA_JURIDICA, RAZAO_SOCIAL_NOME) values (" +
-          number + u", 'J', 'Fornecedor " + number + u"')");
-    }
+    const std::vector<std::u16string> suppliers = MoreSuppliers(25);
+    source.insert(source.end(), suppliers.begin(), suppliers.end());
     source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
     source_->Execute(source);
     target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
     target_->Execute(WholeRunTarget());
-    target_->Execute({u"create table OUTRA (ID integer, TEXTO varchar(20))",
-                      u"insert into OUTRA values (1, 'intocada')",
-                      u"update ACADMEST set MST_PROX = 77 where MST_CADS = 'PRD'"});
+    target_->Execute(UnrelatedTable());
+    target_->Execute({u"update ACADMEST set MST_PROX = 77 where MST_CADS = 'PRD'"});
     config_ = std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini";
     WriteSettings();
   }
 
-  void RefuseTheTwentiethSupplier() const {
-    target_->Execute({u"create exception RECUSADO 'fornecedor recusado'",
-                      u"create sequence FORNECEDORES_INSERIDOS",
-                      u"create trigger RECUSA_VIGESIMO for ACADFORN before insert as begin "
-                      u"if (gen_id(FORNECEDORES_INSERIDOS, 1) = 20) then exception RECUSADO; end"});
-  }
-
-  // Every row of every table of the target that a run or a restore could change.
-  RowList AllRows() const {
-    RowList rows = TargetRows(*target_);
-    for (const char16_t* select :
-         {u"select * from CIDADE order by 1", u"select * from OUTRA order by ID"}) {
-      const RowList table = target_->Rows(select);
-      rows.insert(rows.end(), table.begin(), table.end());
-    }
-    return rows;
-  }
+  RowList AllRows() const { return EveryTargetRow(*target_); }
 
   // The file that "backup: PATH" names on stdout, or "".
   static std::string BackupOf(const ProcessResult& result) {
@@ -697,7 +675,7 @@ class BackupTest : public CliTest {
 };
 
 TEST_F(BackupTest, AFailedRunNamesItsBackupAndTheRestoreBringsEveryTableBack) {
-  RefuseTheTwentiethSupplier();
+  target_->Execute(RefuseSupplier(117));
   const RowList before = AllRows();
   const std::string report = std::filesystem::path(config_).parent_path() / "failed.csv";
   std::vector<std::string> arguments = Databases();
