@@ -372,7 +372,8 @@ void CheckDatabaseNames(const ConnectionSettings& settings) {
 }
 
 void CheckTargetName(const ConnectionSettings& settings) {
-  CheckDatabaseName("target", settings.target_database, settings.target_origin);
+  CheckDatabaseName("target", settings.target_database, settings.target_origin,
+                    settings.looked_for);
 }
 
 }  // namespace conversion

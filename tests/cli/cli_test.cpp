@@ -641,6 +641,8 @@ TEST_F(CliTest, HelpGivesTheWholeSettingsLookupOrder) {
                        ", and the norva2kesto.ini delivered beside the program)"),
             std::string::npos)
       << result.out;
+}
+
 // A target whose ACADFORN refuses its 20th supplier, beside the tables a run writes and one it
 // never touches: the check cannot foresee a trigger, so the run fails after its first change.
 class BackupTest : public CliTest {
