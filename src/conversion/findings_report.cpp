@@ -107,6 +107,8 @@ std::size_t SectionOf(FindingKind kind) {
       return 4;
     case FindingKind::kNullsDefaulted:
       return 5;
+    case FindingKind::kRunFailed:  // the last line: the way back after a failed run
+      return 6;
   }
   return 5;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/transaction.h"
-#include "funcoes/funcoes.h"
+#include "files/atomic_file.h"
+#include "files/file_error.h"
+#include "files/user_data.h"
 
 namespace conversion {
 namespace {
@@ -45,108 +48,10 @@ std::string TargetStem(const std::string& database_name) {
   return stem.empty() ? "target" : stem;
 }
 
-void MakeFolder(const std::filesystem::path& folder) {
-  std::filesystem::path made;
-  for (const std::filesystem::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) {
-      struct stat status {};
-      if (::stat(made.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
-      errno = ENOTDIR;
-    }
-    throw BackupError(
-        "Cannot create the folder '" + made.string() + "' for the backup: " + Reason(errno) +
-        ". Make the folder writable, or name the backup's file; nothing was changed.");
-  }
-}
-
-// A file written under a temporary name beside its place (O_EXCL, 0600), removed unless it was
-// put in place.
-class PendingFile {
- public:
-  explicit PendingFile(const std::filesystem::path& destination) : destination_(destination) {
-    std::string pattern =
-        (destination.parent_path() / ("." + destination.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);  // 0600, created exclusively
-    if (fd_ < 0) Fail(errno);
-    temporary_ = pattern;
-  }
-  ~PendingFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  void Write(const unsigned char* bytes, std::size_t length) {
-    while (length > 0) {
-      const ssize_t written = ::write(fd_, bytes, length);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        Fail(errno);
-      }
-      bytes += written;
-      length -= static_cast<std::size_t>(written);
-    }
-  }
-
-  // Flushed to the disk and closed; then PutInPlace or LinkAs.
-  void Complete() {
-    if (::fsync(fd_) != 0) Fail(errno);
-    if (::close(std::exchange(fd_, -1)) != 0) Fail(errno);
-  }
-  // Renamed over the destination.
-  void PutInPlace() {
-    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) Fail(errno);
-    temporary_.clear();
-  }
-  // Linked as `file` when that name is free (false when it is taken), the temporary name then
-  // removed by the destructor.
-  bool LinkAs(const std::filesystem::path& file) {
-    if (::link(temporary_.c_str(), file.c_str()) == 0) return true;
-    if (errno != EEXIST) Fail(errno);
-    return false;
-  }
-
-  [[noreturn]] void Fail(int error_number) const {
-    throw BackupError("Cannot write the backup '" + destination_.string() +
-                      "': " + Reason(error_number) +
-                      ". Free space there or choose another backup file; nothing was changed.");
-  }
-
- private:
-  std::filesystem::path destination_;
-  std::filesystem::path temporary_;
-  int fd_ = -1;
-};
-
-// A file the operator named may replace only an earlier file of theirs: not a link, a folder, a
-// device, a database, or another user's file.
-void CheckNamedFile(const std::filesystem::path& file) {
-  struct stat status {};
-  if (::lstat(file.c_str(), &status) != 0) {
-    if (errno == ENOENT) return;
-    throw BackupError("Cannot use '" + file.string() + "' for the backup: " + Reason(errno) + ".");
-  }
-  std::string refusal;
-  if (S_ISLNK(status.st_mode)) {
-    refusal = "it is a symbolic link";
-  } else if (!S_ISREG(status.st_mode)) {
-    refusal = "it is not a regular file";
-  } else if (status.st_uid != ::geteuid()) {
-    refusal = "it belongs to another user";
-  } else {
-    // A Firebird database starts with its header page, page type 1.
-    char first = 0;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-      if (::read(fd, &first, 1) == 1 && first == 1) refusal = "it is a database";
-      ::close(fd);
-    }
-  }
-  if (refusal.empty()) return;
-  throw BackupError("Will not write the backup over '" + file.string() + "': " + refusal +
-                    ". Name a new file for the backup; nothing was changed.");
+// The file layer's message (the path, why, what to do), and that the run changed nothing.
+BackupError BackupFileError(const files::FileError& error) {
+  return BackupError(std::string(error.what()) +
+                     " The backup could not be made; nothing was changed.");
 }
 
 std::string Timestamp() {
@@ -198,18 +103,13 @@ std::string ShellQuoted(const std::string& text) {
 }  // namespace
 
 std::filesystem::path DefaultBackupFolder() {
-  std::filesystem::path base;
-  if (const char* data_home = std::getenv("XDG_DATA_HOME");
-      data_home && std::filesystem::path(data_home).is_absolute()) {
-    base = data_home;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
+  const std::optional<std::filesystem::path> data = files::UserDataFolder();
+  if (!data) {
     throw BackupError(
         "Cannot find a folder for the backup: neither XDG_DATA_HOME nor HOME is set. Name the "
         "backup's file; nothing was changed.");
   }
-  return base / "norva2kesto" / "backups";
+  return *data / "backups";
 }
 
 BackupSummary BackUpTarget(const db::Database& target, const BackupPlan& plan) {
@@ -218,29 +118,28 @@ BackupSummary BackUpTarget(const db::Database& target, const BackupPlan& plan) {
   const std::string stem = TargetStem(target.DatabaseName());
   std::filesystem::path folder;
   std::filesystem::path file = plan.file;
-  if (named) {
-    CheckNamedFile(file);
-  } else {
-    folder = DefaultBackupFolder();
-    MakeFolder(folder);
-    file = folder / (stem + "-" + Timestamp() + std::string(kExtension));
-  }
-
-  PendingFile pending(file);
   BackupSummary summary;
-  db::BackUpDatabase(target, [&](const unsigned char* bytes, std::size_t length) {
-    pending.Write(bytes, length);
-    summary.bytes += static_cast<long long>(length);
-  });
-  pending.Complete();
-  if (named) {
-    pending.PutInPlace();
-  } else {
+  try {
+    if (!named) {
+      DefaultBackupFolder();  // says so when there is none
+      folder = files::PrivateDataFolder("backups");
+      file = folder / (stem + "-" + Timestamp() + std::string(kExtension));
+    }
+    // Never over the target itself, under whatever name it was given.
+    files::AtomicFile pending(
+        file, {target.DatabaseName()},
+        named ? files::AtomicFile::Replace::kAllowed : files::AtomicFile::Replace::kNever);
+    db::BackUpDatabase(target, [&](const unsigned char* bytes, std::size_t length) {
+      pending.Write(std::string_view(reinterpret_cast<const char*>(bytes), length));
+      summary.bytes += static_cast<long long>(length);
+    });
     // Two runs of the same second: the second takes the next free name.
     const std::string base = file.stem().string();
-    for (int number = 2; !pending.LinkAs(file); ++number) {
+    for (int number = 2; !pending.CommitAs(file); ++number) {
       file = folder / (base + "-" + std::to_string(number) + std::string(kExtension));
     }
+  } catch (const files::FileError& error) {
+    throw BackupFileError(error);
   }
   if (!named) RemoveOldBackups(folder, stem, std::max(plan.keep, 1u));
   summary.path = file.string();

@@ -753,7 +753,6 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenChangesNothing) {
   const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
   std::filesystem::create_directories(folder / "blocked" / "norva2kesto");
   std::ofstream(folder / "blocked" / "norva2kesto" / "backups") << "a file, not a folder";
-  std::ofstream(folder / "database.fdb") << '\1' << "a database's header page";
   std::filesystem::create_symlink(folder / "elsewhere.fbk", folder / "link.fbk");
   struct Case {
     const char* name;
@@ -762,8 +761,9 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenChangesNothing) {
     const char* said;
   };
   std::vector<Case> cases = {
-      {"no folder", {}, (folder / "blocked").string(), "Cannot create the folder"},
-      {"a database", {"--backup", folder / "database.fdb"}, DataHome(), "it is a database"},
+      {"no folder", {}, (folder / "blocked").string(), "it is not a folder"},
+      {"a database", {"--backup", source_->Path()}, DataHome(), "a Firebird database"},
+      {"the target", {"--backup", target_->Path()}, DataHome(), "it is the database"},
       {"a link", {"--backup", folder / "link.fbk"}, DataHome(), "it is a symbolic link"},
   };
   // A full and a read-only file system, where this user may mount them.
