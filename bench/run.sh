@@ -174,7 +174,10 @@ measure() {
   local tool=$1 folder=$2 target="$work/kesto.kst" start end
   mkdir -p "$work"
   cp "$folder/kesto.kst" "$target"
-  local command=("$converter" --source "$folder/norva.fdb" --target "$target" --report "$work/findings.csv")
+  # The default run, its backup before the first change included, into a file of the work folder
+  # rather than the user's backup folder.
+  local command=("$converter" --source "$folder/norva.fdb" --target "$target" --report "$work/findings.csv"
+    --backup "$work/kesto.fbk")
   if [[ $tool == baseline ]]; then
     command=("$baseline" --source "$folder/norva.fdb" --target "$target")
     $full && command+=(--phases all)

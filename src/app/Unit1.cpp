@@ -151,6 +151,8 @@ void TForm1::BitBtn1Click() {
   options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
                                             : conversion::RunOptions::Check::kNone;
   options.allow_cascade = settings.allow_cascade;
+  if (settings.backup_before_run)
+    options.backup = conversion::BackupPlan{{}, settings.backups_kept};
   run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_, options,
                                                      report.get());
   // After whatever the grids still have on the data thread.

@@ -17,7 +17,10 @@
 #include "conversion/findings_report.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
+#include "conversion/target_backup.h"
 #include "crash/headless.h"
+#include "db/database.h"
+#include "db/error.h"
 #include "funcoes/funcoes.h"
 #include "i18n/translate.h"
 #include "process/standard_streams.h"
@@ -72,12 +75,41 @@ conversion::ConnectionSettings RunSettings(const cli::Options& options) {
 conversion::RunOptions RunOptionsOf(const cli::Options& options,
                                     const conversion::ConnectionSettings& settings) {
   using Check = conversion::RunOptions::Check;
-  const bool allow_cascade = options.allow_cascade || settings.allow_cascade;
-  if (options.check_only) return {Check::kOnly, allow_cascade};
-  if (options.no_check) return {Check::kNone, allow_cascade};
-  if (options.skip_failing_rows) return {Check::kFirst, allow_cascade};
-  return {settings.check_before_run ? Check::kFirst : Check::kNone, allow_cascade};
+  conversion::RunOptions run_options;
+  run_options.allow_cascade = options.allow_cascade || settings.allow_cascade;
+  run_options.check = options.check_only          ? Check::kOnly
+                      : options.no_check          ? Check::kNone
+                      : options.skip_failing_rows ? Check::kFirst
+                      : settings.check_before_run ? Check::kFirst
+                                                  : Check::kNone;
+  // --- backup and restore ---
+  if (!options.no_backup && (options.backup || settings.backup_before_run)) {
+    run_options.backup = conversion::BackupPlan{options.backup.value_or(""), settings.backups_kept};
+  }
+  // --- end of backup and restore ---
+  return run_options;
 }
+
+// --- backup and restore ---
+// --restore FILE: the target replaced by the backup, or a plain message and nothing done.
+int RestoreTarget(const std::string& backup, db::Database& target) {
+  std::fprintf(stderr, "target: %s\nrestoring the target from %s…\n",
+               conversion::EscapeForDisplay(target.DatabaseName()).c_str(),
+               conversion::EscapeForDisplay(backup).c_str());
+  try {
+    conversion::RestoreTarget(target, backup);
+  } catch (const conversion::BackupError& error) {
+    std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
+    return kExitFailed;
+  } catch (const db::Error& error) {
+    std::fprintf(stderr, "norva2kesto-cli: the restore failed: %s\n",
+                 conversion::EscapeForDisplay(error.what()).c_str());
+    return kExitFailed;
+  }
+  std::printf("restored: %s\n", conversion::EscapeForDisplay(target.DatabaseName()).c_str());
+  return 0;
+}
+// --- end of backup and restore ---
 
 // The findings report, written and named at the run's end with its text cuts by column. A run
 // that failed or stopped keeps it only when it found something: one that ended before its first
@@ -135,6 +167,17 @@ int main(int argc, char** argv) {
     for (const std::string& warning : settings.warnings) {
       std::fprintf(stderr, "norva2kesto-cli: warning: %s\n", warning.c_str());
     }
+    // --- backup and restore ---
+    if (options.restore) {
+      conversion::CheckTargetName(settings);
+      crash::RegisterSecret(settings.password);
+      db::Database target("ADCKesto");
+      target.SetDatabaseName(settings.target_database);
+      target.SetUserName(settings.user);
+      target.SetPassword(settings.password);
+      return RestoreTarget(*options.restore, target);
+    }
+    // --- end of backup and restore ---
     module = std::make_unique<conversion::DataModule>(settings);
   } catch (const conversion::SettingsError& error) {
     std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());

@@ -7,7 +7,8 @@ namespace cli {
 const char* const kUsage =
     "usage: norva2kesto-cli [--source DATABASE] [--target DATABASE] [--user NAME] [--config FILE]\n"
     "                       [--check | --no-check | --skip-failing-rows] [--allow-cascade]\n"
-    "                       [--report FILE]\n"
+    "                       [--report FILE] [--backup FILE | --no-backup]\n"
+    "       norva2kesto-cli --restore FILE [--target DATABASE] [--user NAME] [--config FILE]\n"
     "\n"
     "Converts the products, customers and suppliers of a Norva database into a Kesto database:\n"
     "the target tables are emptied and refilled, exactly as the window's button does. First it\n"
@@ -25,6 +26,13 @@ const char* const kUsage =
     "                     key refuses the deletion stop it always\n"
     "  --report FILE      the findings report, CSV (default: a new file in\n"
     "                     ~/.local/share/norva2kesto/reports)\n"
+    // --- backup and restore ---
+    "  --backup FILE      back the target up into FILE before the first change (default: a new\n"
+    "                     file in ~/.local/share/norva2kesto/backups, which keeps the last 10)\n"
+    "  --no-backup        no backup before the first change (the settings' [Run] Backup=0)\n"
+    "  --restore FILE     replace the target by the backup FILE, as it was before a run; only\n"
+    "                     when nobody else is connected to it\n"
+    // --- end of backup and restore ---
     "  --source DATABASE  the Norva database (default: the settings file's [Source] Database)\n"
     "  --target DATABASE  the Kesto database (default: the settings file's [Target] Database)\n"
     "  --user NAME        the database user (default: ISC_USER, else the settings file's)\n"
@@ -39,7 +47,8 @@ const char* const kUsage =
     "DATABASE is a file path (opened with the embedded engine) or host:path (a Firebird server).\n"
     "The password comes from ISC_PASSWORD or the settings file, never from the command line.\n"
     "Exit status: 0 done (--check: the run would go through), 1 the run failed or rows would "
-    "fail,\n"
+    "fail\n"
+    "(--restore: the restore failed, or nothing was done),\n"
     "2 usage error or unusable settings (nothing touched),\n"
     "130/143 stopped by SIGINT/SIGTERM.\n";
 
@@ -66,6 +75,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       flag = true;
       continue;
     }
+    // --- backup and restore ---
+    if (argument == "--no-backup") {
+      options.no_backup = true;
+      continue;
+    }
+    // --- end of backup and restore ---
     std::string name = argument;
     std::optional<std::string> value;
     if (const auto equals = argument.find('=');
@@ -79,6 +94,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     if (name == "--user") slot = &options.user;
     if (name == "--config") slot = &options.config;
     if (name == "--report") slot = &options.report;
+    // --- backup and restore ---
+    if (name == "--backup") slot = &options.backup;
+    if (name == "--restore") slot = &options.restore;
+    // --- end of backup and restore ---
     if (!slot) throw std::invalid_argument("unknown option '" + argument + "'");
     if (!value) {
       if (i + 1 == arguments.size())
@@ -94,6 +113,15 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
   refuse_both(options.check_only, options.no_check, "--check and --no-check");
   refuse_both(options.check_only, options.skip_failing_rows, "--check and --skip-failing-rows");
   refuse_both(options.no_check, options.skip_failing_rows, "--no-check and --skip-failing-rows");
+  // --- backup and restore ---
+  refuse_both(options.backup.has_value(), options.no_backup, "--backup and --no-backup");
+  const bool run_option = options.source || options.report || options.check_only ||
+                          options.no_check || options.skip_failing_rows || options.backup ||
+                          options.no_backup;
+  refuse_both(options.restore.has_value(), run_option,
+              "--restore and the options of a run (--source, --check, --no-check, "
+              "--skip-failing-rows, --report, --backup, --no-backup)");
+  // --- end of backup and restore ---
   return options;
 }
 

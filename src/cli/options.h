@@ -17,6 +17,11 @@ struct Options {
   bool no_check = false;              // --no-check
   bool skip_failing_rows = false;     // --skip-failing-rows
   bool allow_cascade = false;         // --allow-cascade
+  // --- backup and restore ---
+  std::optional<std::string> backup;   // --backup FILE
+  bool no_backup = false;              // --no-backup
+  std::optional<std::string> restore;  // --restore FILE: restore instead of a run
+  // --- end of backup and restore ---
   bool help = false;
   bool version = false;
 };
@@ -25,7 +30,8 @@ extern const char* const kUsage;
 
 // Throws std::invalid_argument with the reason on an unknown option, an option without its value,
 // and options that contradict each other (--check with --no-check or --skip-failing-rows,
-// --no-check with --skip-failing-rows).
+// --no-check with --skip-failing-rows, --backup with --no-backup, --restore with any option of a
+// run).
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "conversion/display_text.h"
+#include "conversion/target_backup.h"
 #include "funcoes/funcoes.h"
 
 namespace cli {
@@ -162,6 +163,17 @@ void ProgressReporter::PhaseFinished(const conversion::PhaseSummary& summary) {
   summaries_.push_back(summary);
 }
 
+void ProgressReporter::BackupStarted() {
+  std::fprintf(out_, "backing up the target…\n");
+  std::fflush(out_);
+}
+
+void ProgressReporter::BackupFinished(const conversion::BackupSummary& backup) {
+  backup_ = backup;
+  std::fprintf(summary_out_, "backup: %s\n", conversion::EscapeForDisplay(backup.path).c_str());
+  std::fflush(summary_out_);
+}
+
 void ProgressReporter::RunFinished() {
   std::fprintf(summary_out_, "%-10s %12s %12s %14s %10s\n", "phase", "rows read", "rows written",
                "rows defaulted", "seconds");
@@ -171,6 +183,10 @@ void ProgressReporter::RunFinished() {
   }
   long long skipped = 0;
   for (const conversion::PhaseSummary& summary : summaries_) skipped += summary.rows_skipped;
+  if (backup_) {
+    std::fprintf(summary_out_, "backed up in %.2f s: %lld bytes\n", backup_->seconds,
+                 backup_->bytes);
+  }
   if (check_) {
     std::fprintf(summary_out_, "checked in %.2f s; findings by kind:\n", check_seconds_);
     PrintFindings(/*with_rows=*/false);
@@ -213,6 +229,10 @@ void ProgressReporter::RunFailed(const conversion::RunFailure& failure) {
   } else {
     std::fprintf(out_, "norva2kesto-cli: the run failed in phase %s: %s\n", failure.phase.c_str(),
                  message.c_str());
+  }
+  if (!failure.restore_command.empty()) {
+    std::fprintf(out_, "norva2kesto-cli: %s\n",
+                 conversion::RestoreAdvice(failure.restore_command).c_str());
   }
   std::fflush(out_);
 }

@@ -31,6 +31,8 @@ class ProgressReporter final : public conversion::RunObserver {
   bool WantsSourceRowCount() const override { return true; }
   void CheckProgress(const std::string& phase, long long rows_checked, long long total) override;
   CheckDecision CheckFinished(const conversion::CheckResult& result) override;
+  void BackupStarted() override;
+  void BackupFinished(const conversion::BackupSummary& backup) override;
   void PhaseStarted(const conversion::PhaseInfo& phase) override;
   void TargetRowWritten(long long row_number, const conversion::RowView& row) override;
   void DefaultingStarted(const std::string& table) override;
@@ -58,6 +60,7 @@ class ProgressReporter final : public conversion::RunObserver {
   bool live_;
   bool skip_failing_rows_;
   std::optional<std::vector<conversion::PhaseCheck>> check_;
+  std::optional<conversion::BackupSummary> backup_;
   Clock::time_point check_start_;
   double check_seconds_ = 0;
   std::string phase_;

@@ -28,12 +28,53 @@ void PlanPhases(const CheckResult& check, const std::vector<const Phase*>& phase
   }
 }
 
+// The backup before the first change, told to the observer; returns its file.
+std::string BackUp(const db::Database& target, const BackupPlan& plan, RunContext& context) {
+  context.observer.BackupStarted();
+  const BackupSummary summary = BackUpTarget(target, plan);
+  context.observer.BackupFinished(summary);
+  context.ThrowIfStopRequested();
+  return summary.path;
+}
+
 }  // namespace
+
+void ConversionRun::ReportFailure(const RunContext& context, const std::string& message,
+                                  bool stopped, const std::string& backup) {
+  RunFailure failure{context.phase,
+                     context.source_row,
+                     message,
+                     stopped,
+                     context.source_key,
+                     context.target_column,
+                     !context.target_changed,
+                     context.reading_next_row,
+                     backup};
+  if (context.target_changed && !backup.empty()) {
+    failure.restore_command = RestoreCommand(backup, module_.ADCKesto.DatabaseName());
+    // The report's last line; a report that cannot be written says so when it is closed.
+    if (findings_ != nullptr) {
+      try {
+        findings_->Add({FindingKind::kRunFailed,
+                        context.phase,
+                        context.source_row,
+                        context.source_key,
+                        context.target_column,
+                        {},
+                        {},
+                        message + " " + RestoreAdvice(failure.restore_command)});
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  observer_.RunFailed(failure);
+}
 
 void ConversionRun::Execute() {
   static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop must be signal-safe");
   RunContext context{ui_, observer_, stop_requested_, "", 0, "", "", ""};
   std::optional<TargetHold> hold;
+  std::string backup;  // made before the first change
   try {
     // Reconnecting commits whatever an earlier run left pending in the target.
     module_.ADCNorva.Close();
@@ -68,6 +109,7 @@ void ConversionRun::Execute() {
       for (PhasePlan& plan : plans) plan.findings = findings_;
     }
     context.ThrowIfStopRequested();
+    if (options_.backup) backup = BackUp(module_.ADCKesto, *options_.backup, context);
 
     db::Transaction& target_transaction = module_.IBTransaction2;
     if (!target_transaction.InTransaction()) target_transaction.StartTransaction();
@@ -87,17 +129,13 @@ void ConversionRun::Execute() {
     hold.reset();
     // Failures an operator can act on are reported in plain words, of the same kind.
     const std::optional<std::string> plain = PlainMessage(error, module_, context.table);
-    observer_.RunFailed({context.phase, context.source_row, plain.value_or(error.what()), false,
-                         context.source_key, context.target_column, !context.target_changed,
-                         context.reading_next_row});
+    ReportFailure(context, plain.value_or(error.what()), false, backup);
     if (plain) throw db::ServerError(*plain, error);
     throw;
   } catch (const std::exception& error) {
     hold.reset();
-    const bool stopped = dynamic_cast<const RunStopped*>(&error) != nullptr;
-    observer_.RunFailed({context.phase, context.source_row, error.what(), stopped,
-                         context.source_key, context.target_column, !context.target_changed,
-                         context.reading_next_row});
+    ReportFailure(context, error.what(), dynamic_cast<const RunStopped*>(&error) != nullptr,
+                  backup);
     throw;
   }
   observer_.RunFinished();

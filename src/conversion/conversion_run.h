@@ -2,10 +2,13 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 
 #include "conversion/data_module.h"
 #include "conversion/progress.h"
+#include "conversion/run_context.h"
+#include "conversion/target_backup.h"
 #include "funcoes/interaction.h"
 
 namespace conversion {
@@ -22,6 +25,8 @@ struct RunOptions {
   // such rows stop the run before it changes anything). Rows of a key that refuses the deletion
   // stop it always.
   bool allow_cascade = false;
+  // Back the target up after the check, before the first change; none: no backup.
+  std::optional<BackupPlan> backup = {};
 };
 
 // The check found rows that would fail and the run ended before it changed anything.
@@ -43,9 +48,11 @@ class ConversionRun {
   // say kNone, checks every row (CheckProgress, then CheckFinished with the result). Rows that
   // would fail end the run with CheckFailed unless the observer decides to convert without them;
   // with kOnly the run ends after the check either way, without RunFinished. Up to here nothing
-  // has changed, and a stop requested up to here changes nothing. Then runs every phase, commits
-  // all of its work and shows "pronto". Whatever ends the run early is reported to the observer's
-  // RunFailed and rethrown; what was committed by then stays committed, and the end of the hold
+  // has changed, and a stop requested up to here changes nothing. Then backs the target up when
+  // the options ask for it (a failed backup ends the run, nothing changed), runs every phase,
+  // commits all of its work and shows "pronto". Whatever ends the run early is reported to the
+  // observer's RunFailed and rethrown; what was committed by then stays committed, and the rest
+  // the end of the hold
   // commits the rest as far as the server takes it (the target transaction's default action).
   void Execute();
 
@@ -54,6 +61,11 @@ class ConversionRun {
   void RequestStop() { stop_requested_.store(true, std::memory_order_relaxed); }
 
  private:
+  // Tells the observer, and after the first change names the backup's restore command in the
+  // findings report too.
+  void ReportFailure(const RunContext& context, const std::string& message, bool stopped,
+                     const std::string& backup);
+
   DataModule& module_;
   Interaction& ui_;
   RunObserver& observer_;

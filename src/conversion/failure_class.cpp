@@ -4,6 +4,7 @@
 #include "conversion/findings_report.h"
 #include "conversion/run_context.h"
 #include "conversion/settings.h"
+#include "conversion/target_backup.h"
 #include "db/error.h"
 
 namespace conversion {
@@ -45,6 +46,8 @@ FailureClass ClassifyFailure(const std::exception_ptr& error) {
   } catch (const SettingsError&) {
     return FailureClass::kSettings;
   } catch (const ReportError&) {
+    return FailureClass::kSettings;
+  } catch (const BackupError&) {
     return FailureClass::kSettings;
   } catch (const RunStopped&) {
     return FailureClass::kStopped;

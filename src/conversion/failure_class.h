@@ -11,8 +11,9 @@ enum class FailureClass {
   // the mappings (SchemaError), rows the check found failing (CheckFailed), a source that changed
   // since its check (SourceChanged), any other error of the data layer or of the server.
   kData,
-  // Settings that cannot work (SettingsError) or a findings report that cannot be written
-  // (ReportError): the operator's to mend before the next run.
+  // Settings that cannot work (SettingsError), a findings report that cannot be written
+  // (ReportError), a backup that cannot be written or a restore refused (BackupError): the
+  // operator's to mend before the next run.
   kSettings,
   // A database that cannot be reached or opened: the connection lost, the login refused, the file
   // missing, in use by another program, not a database, of an on-disk structure this engine

@@ -23,6 +23,8 @@ std::string_view KindName(FindingKind kind) {
       return "nulls defaulted";
     case FindingKind::kNotChecked:
       return "not checked";
+    case FindingKind::kRunFailed:
+      return "run failed";
   }
   return "?";
 }

@@ -22,11 +22,14 @@ enum class FindingKind {
   // A constraint of the target that the check cannot evaluate before the run (`target_column`
   // names it, `message` says which and why): the run meets it as it comes.
   kNotChecked,
+  // Not of the check, which counts only the kinds above: the run failed after its first change;
+  // `message` says why and how to restore the target. The report's last line.
+  kRunFailed,
 };
-inline constexpr std::size_t kFindingKinds = 7;
+inline constexpr std::size_t kFindingKinds = 7;  // the kinds a check counts
 
 // "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted",
-// "not checked": the
+// "not checked", "run failed": the
 // report's and the summaries' names of the kinds.
 std::string_view KindName(FindingKind kind);
 

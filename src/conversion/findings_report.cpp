@@ -109,8 +109,10 @@ std::size_t SectionOf(FindingKind kind) {
       return 5;
     case FindingKind::kNotChecked:
       return 6;
+    case FindingKind::kRunFailed:  // the last line: the way back after a failed run
+      return 7;
   }
-  return 6;
+  return 7;
 }
 
 // A file without a name in `folder` (or, where the file system cannot make one, a named file

@@ -39,6 +39,13 @@ struct PhaseSummary {
   long long rows_skipped = 0;  // rows the check found failing, left out by the run
 };
 
+// The backup a run made of the target before its first change.
+struct BackupSummary {
+  std::string path;  // the backup's file
+  long long bytes = 0;
+  double seconds = 0;
+};
+
 struct RunFailure {
   std::string phase;         // "" when the run failed before its first phase (connecting)
   long long source_row = 0;  // 1-based row of the source select being converted; 0 outside the loop
@@ -52,6 +59,11 @@ struct RunFailure {
   // Reading the source row after source_row failed; source_row and source_key name the last row
   // the phase passed (written, or left out), which is not at fault.
   bool reading_next_row = false;
+  // The backup the run made before its first change, "" when it made none.
+  std::string backup = {};
+  // With a failure after the first change and a backup: the command that restores the target
+  // as it was before the run (RestoreCommand in target_backup.h); otherwise "".
+  std::string restore_command = {};
 };
 
 // Every callback runs on the thread that runs the conversion, between two steps of the run; the
@@ -77,6 +89,11 @@ class RunObserver {
   // The check is done and nothing has changed yet. The answer matters only when rows would fail:
   // the window asks the operator here, the command line answers from its options.
   virtual CheckDecision CheckFinished(const CheckResult& /*result*/) { return CheckDecision::kEnd; }
+
+  // After the check, before the first change: the run backs the target up (when asked to), then
+  // tells where the backup is. A backup that fails ends the run with RunFailed, nothing changed.
+  virtual void BackupStarted() {}
+  virtual void BackupFinished(const BackupSummary& /*backup*/) {}
 
   // Before a phase counts its source rows (only when the observer asks for the count).
   virtual void CountingStarted(const std::string& /*phase*/) {}

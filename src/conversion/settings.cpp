@@ -55,6 +55,17 @@ int ParseReportCount(const std::string& text, const std::filesystem::path& file)
   return count;
 }
 
+unsigned ParseCount(const std::string& text, const std::filesystem::path& file, const char* section,
+                    const char* key) {
+  unsigned count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0) {
+    throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
+                        "' is not a number from 1 up");
+  }
+  return count;
+}
+
 // 1 or 0, as Windows programs write them, or true or false in any letter case.
 bool ParseSwitch(const std::string& text, const std::filesystem::path& file, const char* section,
                  const char* key) {
@@ -87,7 +98,7 @@ const std::vector<KnownSection>& KnownSections() {
       {"Source", {"Database"}},
       {"Target", {"Database"}},
       {"Connection", {"User", "Password", "CodePage", "LockTimeout"}},
-      {"Run", {"Check", "KeepReports", "AllowCascade"}},
+      {"Run", {"Check", "KeepReports", "AllowCascade", "Backup", "KeepBackups"}},
       {"BugReport", {"Name", "Email"}},
   };
   return known;
@@ -318,6 +329,12 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   if (const auto allow_cascade = ini.Get("Run", "AllowCascade")) {
     settings.allow_cascade = ParseSwitch(*allow_cascade, file, "Run", "AllowCascade");
   }
+  if (const auto backup = ini.Get("Run", "Backup")) {
+    settings.backup_before_run = ParseSwitch(*backup, file, "Run", "Backup");
+  }
+  if (const auto kept = ini.Get("Run", "KeepBackups")) {
+    settings.backups_kept = ParseCount(*kept, file, "Run", "KeepBackups");
+  }
   CheckCodePage(settings.code_page, file);
   settings.source_origin = "[Source] Database in '" + file.string() + "'";
   settings.target_origin = "[Target] Database in '" + file.string() + "'";
@@ -355,6 +372,11 @@ void CheckDatabaseNames(const ConnectionSettings& settings) {
                         ") are the same database, and a run would empty the tables it reads. Set "
                         "the source to the Norva database and the target to the Kesto database.");
   }
+}
+
+void CheckTargetName(const ConnectionSettings& settings) {
+  CheckDatabaseName("target", settings.target_database, settings.target_origin,
+                    settings.looked_for);
 }
 
 }  // namespace conversion

@@ -34,6 +34,10 @@ struct ConnectionSettings {
   // Whether the clearing statements may delete or change rows of other tables that refer to the
   // rows they delete ([Run] AllowCascade; RunOptions::allow_cascade).
   bool allow_cascade = false;
+  // Whether a run backs the target up before its first change, and how many backups of one
+  // target the default backup folder keeps.
+  bool backup_before_run = true;
+  unsigned backups_kept = 10;
   // One INSERT per row instead of several rows per round trip: only for measuring what packing
   // saves (the benchmark), since the results are the same. Set by NORVA2KESTO_ROW_AT_A_TIME=1.
   bool row_at_a_time = false;
@@ -63,15 +67,16 @@ std::filesystem::path SettingsFileInUse(
     const std::vector<std::filesystem::path>& search_path = SettingsSearchPath());
 
 // Reads [Source] Database, [Target] Database, [Connection] User, Password, CodePage, LockTimeout,
-// [Run] Check, KeepReports, AllowCascade; a missing value keeps the default above. Then ISC_USER
-// and ISC_PASSWORD, when set, override user and password, as Firebird's own tools do, and
-// NORVA2KESTO_ROW_AT_A_TIME=1 sets row_at_a_time. An absent file gives the defaults. Throws
-// SettingsError for a file that exists but cannot be read (a folder, no permission), for a line
-// that is neither a [section], a key=value setting, a comment nor blank, for a key set twice in its
-// section, for a LockTimeout that is not a number of seconds, for a Check or an AllowCascade that
-// is not 1, 0, true or false, for a KeepReports that is not a number from 0 to 100000, and for a
-// CodePage the program cannot convert with. Keys and sections it does not know, and a password in
-// a file that others can read, are warnings.
+// [Run] Check, KeepReports, AllowCascade, Backup, KeepBackups; a missing value keeps the default
+// above. Then ISC_USER and ISC_PASSWORD, when set, override user and password, as Firebird's own
+// tools do, and NORVA2KESTO_ROW_AT_A_TIME=1 sets row_at_a_time. An absent file gives the defaults.
+// Throws SettingsError for a file that exists but cannot be read (a folder, no permission), for a
+// line that is neither a [section], a key=value setting, a comment nor blank, for a key set twice
+// in its section, for a LockTimeout that is not a number of seconds, for a Check, an AllowCascade
+// or a Backup that is not 1, 0, true or false, for a KeepReports that is not a number from 0 to
+// 100000, for a KeepBackups that is not a number from 1 up, and for a CodePage the program cannot
+// convert with. Keys and sections it does not know, and a password in a file that others can read,
+// are warnings.
 ConnectionSettings LoadSettings(const std::filesystem::path& file);
 // The settings of SettingsFileInUse(search_path); when none of its files exists, the defaults
 // with `looked_for` set.
@@ -83,5 +88,7 @@ ConnectionSettings LoadSettingsInUse(
 // and when the source and the target are the same database: the same file (however it is
 // named, on this machine) or the same host:path.
 void CheckDatabaseNames(const ConnectionSettings& settings);
+// The same for the target alone, for work that touches no source (a restore).
+void CheckTargetName(const ConnectionSettings& settings);
 
 }  // namespace conversion

@@ -73,6 +73,7 @@ class Database {
   // The layer's own classes reach the attachment and keep the lists.
   friend class Dataset;
   friend class Transaction;
+  friend class ServiceClient;  // the services (backup.h) log in as the connection does
 
   std::string name_;
   std::string database_name_;

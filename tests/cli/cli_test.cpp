@@ -19,6 +19,7 @@
 #include "demo/schemas.h"
 #include "support/environment.h"
 #include "support/process.h"
+#include "support/run_data.h"
 
 namespace testsupport {
 namespace {
@@ -673,6 +674,196 @@ TEST_F(CliTest, HelpGivesTheWholeSettingsLookupOrder) {
                        ", and the norva2kesto.ini delivered beside the program)"),
             std::string::npos)
       << result.out;
+}
+
+// A target whose ACADFORN refuses its 20th supplier, beside the tables a run writes and one it
+// never touches: the check cannot foresee a trigger, so the run fails after its first change.
+class BackupTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    std::vector<std::u16string> source = WholeRunSource(5);
+    const std::vector<std::u16string> suppliers = MoreSuppliers(25);
+    source.insert(source.end(), suppliers.begin(), suppliers.end());
+    source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+    source_->Execute(source);
+    target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
+    target_->Execute(WholeRunTarget());
+    target_->Execute(UnrelatedTable());
+    target_->Execute({u"update ACADMEST set MST_PROX = 77 where MST_CADS = 'PRD'"});
+    config_ = std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini";
+    WriteSettings();
+  }
+
+  RowList AllRows() const { return EveryTargetRow(*target_); }
+
+  // The file that "backup: PATH" names on stdout, or "".
+  static std::string BackupOf(const ProcessResult& result) {
+    const std::size_t at = result.out.find("backup: ");
+    if (at == std::string::npos) return "";
+    return result.out.substr(at + 8, result.out.find('\n', at) - at - 8);
+  }
+
+  std::string BackupFolder() const {
+    return (std::filesystem::path(DataHome()) / "norva2kesto" / "backups").string();
+  }
+};
+
+TEST_F(BackupTest, AFailedRunNamesItsBackupAndTheRestoreBringsEveryTableBack) {
+  target_->Execute(RefuseSupplier(117));
+  const RowList before = AllRows();
+  const std::string report = std::filesystem::path(config_).parent_path() / "failed.csv";
+  std::vector<std::string> arguments = Databases();
+  arguments.insert(arguments.end(), {"--report", report});
+  const ProcessResult failed = Cli(arguments);
+  EXPECT_EQ(failed.exit_status, 1) << failed.err;
+  EXPECT_NE(failed.err.find("backing up the target…\n"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("fornecedor recusado"), std::string::npos) << failed.err;
+  const std::string backup = BackupOf(failed);
+  ASSERT_NE(backup, "") << failed.out;
+  EXPECT_EQ(std::filesystem::path(backup).parent_path(), BackupFolder());
+  EXPECT_EQ(std::filesystem::status(backup).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(BackupFolder()).permissions(),
+            std::filesystem::perms::owner_all);
+  const std::string command =
+      "norva2kesto-cli --restore '" + backup + "' --target '" + target_->Path() + "'";
+  EXPECT_NE(failed.err.find("The target can be restored as it was before the run with: " + command +
+                            "\n"),
+            std::string::npos)
+      << failed.err;
+  // The report's last line says the same.
+  const std::string lines = ReadFile(report);
+  const std::size_t last = lines.rfind("\r\n", lines.size() - 3);
+  EXPECT_NE(lines.substr(last).find("run failed,suppliers,20,"), std::string::npos) << lines;
+  EXPECT_NE(lines.substr(last).find(command), std::string::npos) << lines;
+  EXPECT_NE(AllRows(), before);
+
+  const ProcessResult restored =
+      Cli({"--restore", backup, "--target", target_->Path(), "--config", config_});
+  EXPECT_EQ(restored.exit_status, 0) << restored.err;
+  EXPECT_EQ(restored.out, "restored: " + target_->Path() + "\n");
+  EXPECT_EQ(AllRows(), before);
+}
+
+TEST_F(BackupTest, ACleanRunKeepsTheLastBackupsAndNeverRemovesANamedOne) {
+  WriteSettings("[Run]\nKeepBackups=2\n");
+  const std::string named = std::filesystem::path(config_).parent_path() / "mine.fbk";
+  std::vector<std::string> names;
+  for (int run = 0; run < 4; ++run) {
+    std::vector<std::string> arguments = Databases();
+    if (run == 0) arguments.insert(arguments.end(), {"--backup", named});
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_NE(result.out.find("backed up in "), std::string::npos) << result.out;
+    names.push_back(BackupOf(result));
+  }
+  EXPECT_EQ(names[0], named);
+  EXPECT_TRUE(std::filesystem::exists(named));
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(BackupFolder())) {
+    kept.push_back(entry.path().string());
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{names[2], names[3]}));
+
+  // No backup at all, by the option or by the settings.
+  for (const auto& [options, settings] :
+       {std::pair<std::vector<std::string>, std::string>{{"--no-backup"}, ""},
+        {{}, "[Run]\nBackup=0\n"}}) {
+    WriteSettings(settings);
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ProcessResult result = Cli(arguments);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(BackupOf(result), "") << result.out;
+  }
+}
+
+// What the operator can mend ends the run before its first change, the target as it was.
+TEST_F(BackupTest, ABackupThatCannotBeWrittenChangesNothing) {
+  const RowList before = AllRows();
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  std::filesystem::create_directories(folder / "blocked" / "norva2kesto");
+  std::ofstream(folder / "blocked" / "norva2kesto" / "backups") << "a file, not a folder";
+  std::filesystem::create_symlink(folder / "elsewhere.fbk", folder / "link.fbk");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string data_home;
+    const char* said;
+  };
+  std::vector<Case> cases = {
+      {"no folder", {}, (folder / "blocked").string(), "it is not a folder"},
+      {"a database", {"--backup", source_->Path()}, DataHome(), "a Firebird database"},
+      {"the target", {"--backup", target_->Path()}, DataHome(), "it is the database"},
+      {"a link", {"--backup", folder / "link.fbk"}, DataHome(), "it is a symbolic link"},
+  };
+  // A full and a read-only file system, where this user may mount them.
+  const std::filesystem::path full = folder / "full", read_only = folder / "read-only";
+  std::filesystem::create_directories(full);
+  std::filesystem::create_directories(read_only);
+  const bool mounted =
+      std::system(("mount -t tmpfs -o size=64k tmpfs '" + full.string() + "' 2>/dev/null && " +
+                   "mount -t tmpfs -o ro,size=64k tmpfs '" + read_only.string() + "'")
+                      .c_str()) == 0;
+  if (mounted) {
+    // Almost full: room for the folders and the report, not for the backup.
+    std::ofstream(full / "filler") << std::string(60 * 1024, 'x');
+    cases.push_back({"full", {}, full.string(), "No space left on device"});
+    cases.push_back({"read-only", {}, read_only.string(), "Read-only file system"});
+  }
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), test.options.begin(), test.options.end());
+    ProcessResult result = RunProcess(
+        NORVA2KESTO_CLI, arguments,
+        {std::string("ISC_PASSWORD=") + kEnvironmentPassword, "XDG_DATA_HOME=" + test.data_home});
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_NE(result.err.find(test.said), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("nothing was changed"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("--restore"), std::string::npos) << result.err;
+    EXPECT_EQ(AllRows(), before);
+  }
+  if (mounted) {
+    // Nothing left behind on the full one, not even a part of the backup.
+    EXPECT_TRUE(std::filesystem::is_empty(full / "norva2kesto" / "backups"))
+        << std::filesystem::directory_iterator(full / "norva2kesto" / "backups")->path();
+    std::system(("umount '" + full.string() + "' '" + read_only.string() + "'").c_str());
+  }
+}
+
+TEST_F(BackupTest, ARestoreRefusesWhatIsNoBackupAndATargetInUse) {
+  const RowList before = AllRows();
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  std::ofstream(folder / "not-a-backup.fbk") << "kind,phase,source_row\r\n";
+  const ProcessResult refused = Cli(
+      {"--restore", folder / "not-a-backup.fbk", "--target", target_->Path(), "--config", config_});
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_NE(refused.err.find("is no Firebird backup; nothing was changed"), std::string::npos)
+      << refused.err;
+
+  std::vector<std::string> arguments = Databases();
+  arguments.insert(arguments.end(), {"--backup", folder / "made.fbk"});
+  ASSERT_EQ(Cli(arguments).exit_status, 0);
+  const RowList converted = AllRows();
+  {
+    // Another process holds the target (the embedded engine opens a file for one process).
+    ChildProcess holder("/usr/bin/isql-fb", {"-q", "-user", "SYSDBA", target_->Path()}, {},
+                        /*with_input=*/true);
+    holder.WriteInput("select 'held' from rdb$database;\n");
+    ASSERT_TRUE(holder.WaitForOut("held"));
+    const ProcessResult busy =
+        Cli({"--restore", folder / "made.fbk", "--target", target_->Path(), "--config", config_});
+    EXPECT_EQ(busy.exit_status, 1);
+    EXPECT_NE(busy.err.find("holds the target"), std::string::npos) << busy.err;
+  }
+  EXPECT_EQ(AllRows(), converted);
+  EXPECT_NE(converted, before);
+
+  const ProcessResult usage = Cli({"--restore", folder / "made.fbk", "--no-check"});
+  EXPECT_EQ(usage.exit_status, 2);
 }
 
 TEST_F(CliTest, ReportsItsVersion) {

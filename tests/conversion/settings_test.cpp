@@ -126,19 +126,28 @@ TEST_F(SettingsTest, MissingFileGivesDefaults) {
   EXPECT_EQ(settings.keep_reports, 30);
 }
 
-TEST_F(SettingsTest, RunChecksFirstUnlessTurnedOff) {
+TEST_F(SettingsTest, RunChecksFirstAndBacksUpUnlessTurnedOff) {
   const struct {
     const char* text;
     bool check_before_run;
+    bool backup_before_run = true;
+    unsigned backups_kept = 10;
   } cases[] = {
-      {"[Connection]\nUser=SYSDBA\n", true}, {"[Run]\nCheck=1\n", true},
-      {"[run]\ncheck = 0\n", false},         {"[Run]\nCheck=FALSE\n", false},
+      {"[Connection]\nUser=SYSDBA\n", true},
+      {"[Run]\nCheck=1\n", true},
+      {"[run]\ncheck = 0\n", false},
+      {"[Run]\nCheck=FALSE\n", false},
       {"[Run]\nCheck=True\n", true},
+      {"[Run]\nBackup=0\n", true, false},
+      {"[Run]\nbackup=true\nKeepBackups=3\n", true, true, 3},
   };
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.text);
     Write(test_case.text);
-    EXPECT_EQ(LoadSettings(file_).check_before_run, test_case.check_before_run);
+    const ConnectionSettings settings = LoadSettings(file_);
+    EXPECT_EQ(settings.check_before_run, test_case.check_before_run);
+    EXPECT_EQ(settings.backup_before_run, test_case.backup_before_run);
+    EXPECT_EQ(settings.backups_kept, test_case.backups_kept);
   }
 }
 
@@ -186,6 +195,9 @@ TEST_F(SettingsTest, UnusableSettingsNameTheFileAndTheKey) {
       {valid + "[Run]\nCheck=\n", "[Run] Check='' is neither 1 (or true) nor 0 (or false)"},
       {valid + "[Run]\nKeepReports=-1\n", "[Run] KeepReports='-1' is not a number of reports"},
       {valid + "[Run]\nKeepReports=trinta\n", "[Run] KeepReports='trinta' is not a number"},
+      {valid + "[Run]\nBackup=sim\n", "[Run] Backup='sim' is neither 1 (or true) nor 0 (or false)"},
+      {valid + "[Run]\nKeepBackups=0\n", "[Run] KeepBackups='0' is not a number from 1 up"},
+      {valid + "[Run]\nKeepBackups=-2\n", "[Run] KeepBackups='-2' is not a number from 1 up"},
       {valid + "[Connection]\nsegredo123\n", "line 6 is neither a [section]"},
       {valid + "=sem chave\n", "line 5 is neither a [section]"},
       {std::string("\x7f"

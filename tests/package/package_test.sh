@@ -87,16 +87,20 @@ getent group "$lock_group" >/dev/null ||
 [[ "$(stat -c '%G %a' "$lock_folder")" == "$lock_group 770" ]] ||
   fail "$lock_folder is $(stat -c '%U:%G %a' "$lock_folder"), not as firebird3.0-server leaves it"
 
-# Runs the unpacked converter on the demo databases as nobody with the given setpriv group option.
+# Runs the unpacked converter on the demo databases as nobody with the given setpriv group option,
+# its backup before the first change going to a data folder of nobody's.
+install -d -o nobody -g nogroup -m 0700 "$work/data"
 convert_as_nobody() {
   setpriv --reuid=nobody --regid=nogroup "$1" -- env -i PATH=/usr/bin:/bin HOME=/nonexistent \
-    XDG_CONFIG_HOME="$work/config" "$cli" --config "$root/etc/norva2kesto/norva2kesto.ini" \
+    XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" "$cli" --config "$root/etc/norva2kesto/norva2kesto.ini" \
     --source "$demo/norva.fdb" --target "$demo/kesto.kst" >"$work/stdout" 2>"$work/stderr"
 }
 
 lock_gid=$(getent group "$lock_group" | cut -d: -f3)
 convert_as_nobody --groups="$lock_gid" || { cat "$work/stderr" >&2; fail "the conversion failed"; }
 [[ "$(tail -n 1 "$work/stdout")" == pronto ]] || fail "the conversion did not end with pronto"
+grep -q "^backup: $work/data/norva2kesto/backups/kesto-" "$work/stdout" ||
+  fail "the conversion made no backup in nobody's data folder"
 
 status=0
 convert_as_nobody --clear-groups || status=$?

@@ -52,4 +52,39 @@ RowList TargetRows(const ScratchDatabase& target) {
   return rows;
 }
 
+std::vector<std::u16string> MoreSuppliers(int count) {
+  std::vector<std::u16string> statements;
+  for (int supplier = 100; supplier < 100 + count; ++supplier) {
+    const std::u16string number = Utf16({std::to_string(supplier)}).front();
+    statements.push_back(
+        u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR, PESSOA_FISICA_JURIDICA, "
+        u"RAZAO_SOCIAL_NOME) values (" +
+        number + u", 'J', 'Fornecedor " + number + u"')");
+  }
+  return statements;
+}
+
+std::vector<std::u16string> RefuseSupplier(int code) {
+  const std::u16string number = Utf16({std::to_string(code)}).front();
+  return {u"create exception RECUSADO 'fornecedor recusado'",
+          u"create trigger RECUSA_FORNECEDOR for ACADFORN before insert as begin "
+          u"if (new.CODIGO = " +
+              number + u") then exception RECUSADO; end"};
+}
+
+std::vector<std::u16string> UnrelatedTable() {
+  return {u"create table OUTRA (ID integer, TEXTO varchar(20))",
+          u"insert into OUTRA values (1, 'intocada')"};
+}
+
+RowList EveryTargetRow(const ScratchDatabase& target) {
+  RowList rows = TargetRows(target);
+  for (const char16_t* select :
+       {u"select * from CIDADE order by 1", u"select * from OUTRA order by ID"}) {
+    const RowList table = target.Rows(select);
+    rows.insert(rows.end(), table.begin(), table.end());
+  }
+  return rows;
+}
+
 }  // namespace testsupport

@@ -19,4 +19,14 @@ std::vector<std::u16string> WholeRunTarget();
 // Every row of every table a run writes, each table in the order of its key.
 RowList TargetRows(const ScratchDatabase& target);
 
+// `count` more suppliers for the source, from ID 100 on.
+std::vector<std::u16string> MoreSuppliers(int count);
+// For the target: a trigger on ACADFORN that refuses the supplier with the code `code`, which no
+// check can foresee (117 is the 20th of WholeRunSource with MoreSuppliers), and a table that no
+// run touches, with a row.
+std::vector<std::u16string> RefuseSupplier(int code);
+std::vector<std::u16string> UnrelatedTable();
+// TargetRows, then CIDADE and the unrelated table: everything a run or a restore could change.
+RowList EveryTargetRow(const ScratchDatabase& target);
+
 }  // namespace testsupport

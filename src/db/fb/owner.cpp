@@ -48,6 +48,12 @@ void EndQuietly(Firebird::IBlob* blob) noexcept {
   if (status.Failed()) blob->release();
 }
 
+void EndQuietly(Firebird::IService* service) noexcept {
+  QuietStatus status;
+  service->detach(status.Get());
+  if (status.Failed()) service->release();
+}
+
 void EndQuietly(Firebird::IReferenceCounted* object) noexcept {
   object->release();
 }

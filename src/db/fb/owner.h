@@ -11,12 +11,14 @@ namespace db::fb {
 // The quiet end of an interface that an owner still holds when it goes: the call that ends it
 // normally, with failures ignored, then a plain release when that call failed. An attachment
 // detaches; a transaction rolls back (keeping work is a decision of the layer above, which commits
-// first); a result set or blob closes. Statements, metadata and metadata builders are released (the last
-// release frees a statement); status vectors and parameter-block builders are disposed.
+// first); a result set or blob closes; a service detaches. Statements, metadata and metadata
+// builders are released (the last release frees a statement); status vectors and parameter-block
+// builders are disposed.
 void EndQuietly(Firebird::IAttachment* attachment) noexcept;
 void EndQuietly(Firebird::ITransaction* transaction) noexcept;
 void EndQuietly(Firebird::IResultSet* cursor) noexcept;
 void EndQuietly(Firebird::IBlob* blob) noexcept;
+void EndQuietly(Firebird::IService* service) noexcept;
 void EndQuietly(Firebird::IReferenceCounted* object) noexcept;
 void EndQuietly(Firebird::IDisposable* object) noexcept;
 
