@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config time
   libicu-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-  qt6-base-dev
+  qt6-base-dev qtkeychain-qt6-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb

@@ -1,16 +1,26 @@
 #include "app/Unit1.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+#include <algorithm>
 #include <chrono>
 
 #include "app/message_box.h"
+#include "app/recent_databases.h"
 #include "app/titles.h"
 #include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
 #include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
+#include "db/error.h"
 
 namespace {
 
@@ -28,6 +38,9 @@ constexpr int kStatusHeight = 39;
 // The least client size: the lower grid starts below the button and the status line, which keeps
 // a little room beside the button.
 constexpr QSize kMinimumSize(kStatusLeft + 150, kStatusTop + kStatusHeight + kGridHeight);
+// What a window frame and title bar take around the client area, at most, in device-independent
+// pixels: kept free of the screen's available area when the window is fitted to it.
+constexpr QSize kFrameAllowance(16, 40);
 const QColor kBtnFace(0xF0, 0xF0, 0xF0);
 const QColor kGrayText(0xA0, 0xA0, 0xA0);
 
@@ -54,6 +67,52 @@ QPalette FormPalette(QPalette palette) {
     palette.setColor(QPalette::Disabled, role, kGrayText);
   }
   return palette;
+}
+
+const QString kDatabasesLink = QStringLiteral("databases");
+const QString kReportLink = QStringLiteral("report");
+const QString kCopyLink = QStringLiteral("copy");
+
+// Failures that a choice of other databases mends: a file that is missing, no database, held by
+// another program or not ours to open, a login refused, a target that does not fit the mappings.
+bool DatabasesWereTheProblem(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const db::ServerError& server_error) {
+    using Kind = db::ServerError::Kind;
+    switch (server_error.GetKind()) {
+      case Kind::kFileNotFound:
+      case Kind::kNotADatabase:
+      case Kind::kFileInUse:
+      case Kind::kPermission:
+      case Kind::kLoginRefused:
+        return true;
+      default:
+        return false;
+    }
+  } catch (const conversion::SchemaError&) {
+    return true;
+  } catch (const conversion::SettingsError&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string MessageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    return caught.what();
+  } catch (...) {
+    return {};
+  }
+}
+
+QString PendingText(int changes) {
+  return changes == 1 ? QStringLiteral("1 change pending: written when the window closes")
+                      : QStringLiteral("%1 changes pending: written when the window closes")
+                            .arg(changes);
 }
 
 }  // namespace
@@ -96,17 +155,50 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
   LblStatus->setObjectName(QStringLiteral("LblStatus"));
   setTabOrder(DBGrid1, DBGrid2);
   setTabOrder(DBGrid2, BitBtn1);
+  setTabOrder(BitBtn1, LblStatus);
+  connect(LblStatus, &StatusLine::LinkChosen, this, &TForm1::FollowLink);
+  connect(DsKesto, &GridModel::ChangeWritten, this, [this] {
+    ++pending_changes_;
+    RefreshStatus();
+  });
+  auto* choose = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+  connect(choose, &QShortcut::activated, this, [this] { ChooseDatabases(); });
+
+  // What a screen reader says of the parts; the button's caption tells nothing.
+  DBGrid1->setAccessibleName(QStringLiteral("Source rows"));
+  DBGrid1->setAccessibleDescription(
+      QStringLiteral("The rows the run reads from the source database."));
+  DBGrid2->setAccessibleName(QStringLiteral("Target rows"));
+  DBGrid2->setAccessibleDescription(QStringLiteral(
+      "The rows the run writes into the target database. After a run they can be edited and "
+      "deleted; the changes are written when the window closes."));
+  BitBtn1->setAccessibleName(QStringLiteral("Convert"));
+  BitBtn1->setAccessibleDescription(QStringLiteral(
+      "Starts a conversion run from the source database into the target database."));
 
   setMinimumSize(kMinimumSize);
   resize(kClientWidth, kClientHeight);
+  FitToScreen();
   DBGrid1->setFocus();
   try {
     const conversion::ConnectionSettings settings = settings_source_();
     crash::RegisterSecret(settings.password);
     setWindowTitle(WindowCaption(settings));
+    ShowIdleStatus(settings);
+    // A password remembered in the secret store, for the runs of this session.
+    passwords_.Read(QString::fromStdString(settings.user),
+                    [this](const PasswordStore::Answer& answer) {
+                      if (answer.found && session_password_.isEmpty()) {
+                        session_password_ = answer.password;
+                        crash::RegisterSecret(answer.password.toStdString());
+                      }
+                    });
   } catch (const std::exception&) {
     // Settings that cannot be read leave the caption empty; the first run reads them again and
     // reports the error.
+    status_text_.clear();
+    links_ = {{kDatabasesLink, QStringLiteral("choose databases")}};
+    RefreshStatus();
   }
 }
 
@@ -116,15 +208,99 @@ TForm1::~TForm1() {
   // data_ goes first: it ends the run and the grids' changes still on their way.
 }
 
+conversion::ConnectionSettings TForm1::CurrentSettings() {
+  conversion::ConnectionSettings settings = settings_source_();
+  if (!session_password_.isEmpty()) settings.password = session_password_.toStdString();
+  crash::RegisterSecret(settings.password);
+  setWindowTitle(WindowCaption(settings));
+  return settings;
+}
+
 void TForm1::BitBtn1Click() {
   if (Running()) return;
   conversion::ConnectionSettings settings;
+  try {
+    settings = CurrentSettings();
+  } catch (const conversion::SettingsError& error) {
+    // The operator's to mend, not a program error: a plain box, and nothing was touched.
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
+    return;
+  } catch (...) {
+    crash::HandleException(std::current_exception());
+    return;
+  }
+  try {
+    conversion::CheckDatabaseNames(settings);  // applied on the data thread
+  } catch (const conversion::SettingsError& error) {
+    // Databases this machine cannot open, or none: chosen in the window, and then the run starts.
+    ChooseDatabases(QString::fromStdString(error.what()));
+    return;
+  }
+  StartRun(settings);
+}
+
+void TForm1::ChooseDatabases(const QString& reason) {
+  if (Running()) return;
+  conversion::ConnectionSettings current;
+  try {
+    current = CurrentSettings();
+  } catch (const std::exception&) {
+    // Settings that cannot be read: the dialog starts empty, and the run reports them.
+  }
+  const std::filesystem::path user_file = conversion::UserSettingsFile();
+  DatabasesDialog dialog(current, ReadRecentDatabases(user_file), reason, DatabaseTester(),
+                         passwords_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const conversion::ConnectionSettings chosen = dialog.Chosen();
+  try {
+    conversion::SaveDatabaseChoice(conversion::SettingsFileInUse(), user_file, chosen);
+    RememberDatabases(user_file, QString::fromStdString(chosen.source_database),
+                      QString::fromStdString(chosen.target_database));
+  } catch (const conversion::SettingsError& error) {
+    ShowMessageBox(this, BoxType::kError, QString::fromStdString(error.what()));
+    return;
+  }
+  KeepPassword(chosen, dialog.RememberPassword());
+  setWindowTitle(WindowCaption(chosen));
+  StartRun(chosen);
+}
+
+void TForm1::KeepPassword(const conversion::ConnectionSettings& chosen, bool remember) {
+  session_password_ = QString::fromStdString(chosen.password);
+  crash::RegisterSecret(chosen.password);
+  const QString user = QString::fromStdString(chosen.user);
+  const QPointer<TForm1> self(this);
+  const auto failed = [self](const PasswordStore::Answer& answer) {
+    if (!self || answer.failure.isEmpty()) return;
+    self->notice_ = QStringLiteral(
+                        "The password could not be remembered (%1): it is asked for again the "
+                        "next time.")
+                        .arg(answer.failure);
+    self->RefreshStatus();
+  };
+  if (remember && !chosen.password.empty()) {
+    passwords_.Write(user, session_password_, failed);
+  } else {
+    // Not to be remembered: a password the store kept before goes.
+    passwords_.Forget(user, [](const PasswordStore::Answer&) {});
+  }
+}
+
+DatabasesDialog::Tester TForm1::DatabaseTester() {
+  return [this](DatabasesDialog::Role role, const conversion::ConnectionSettings& settings,
+                DatabasesDialog::TestDone done) {
+    data_.Ask(
+        this, [role, settings] { return conversion::ProbeDatabase(role, settings); },
+        [done = std::move(done)](conversion::ProbeResult result, std::exception_ptr error) {
+          done(std::move(result), error);
+        },
+        DataThread::Kind::kSkippable);
+  };
+}
+
+void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
   std::shared_ptr<conversion::FindingsReport> report;
   try {
-    settings = settings_source_();
-    crash::RegisterSecret(settings.password);
-    setWindowTitle(WindowCaption(settings));
-    conversion::CheckDatabaseNames(settings);  // applied on the data thread
     // The findings are the check's: a run without it has none to report.
     if (settings.check_before_run) {
       conversion::ReportOptions report_options;
@@ -145,6 +321,9 @@ void TForm1::BitBtn1Click() {
   BitBtn1->setEnabled(false);
   DBGrid1->SetBusy(true);
   DBGrid2->SetBusy(true);
+  pending_changes_ = 0;
+  notice_.clear();
+  links_.clear();
   feed_.Restart(QStringLiteral("connecting…"));
   report_path_ = report ? QString::fromStdString(report->Path().string()) : QString();
   conversion::RunOptions options;
@@ -155,7 +334,7 @@ void TForm1::BitBtn1Click() {
     options.backup = conversion::BackupPlan{{}, settings.backups_kept};
   run_ = std::make_unique<conversion::ConversionRun>(module_, interaction_, feed_, options,
                                                      report.get());
-  // After whatever the grids still have on the data thread.
+  // After whatever the grids still have on the data thread, a connection test among them.
   data_.Post([this, settings, run = run_.get(), report] {
     std::exception_ptr error;
     bool applied = false;
@@ -169,6 +348,7 @@ void TForm1::BitBtn1Click() {
       // The run tells its own failures; one before it started, the status line learns here.
       if (!applied) {
         conversion::RunFailure failure;
+        failure.message = MessageOf(error);
         failure.nothing_changed = true;
         feed_.RunFailed(failure);
       }
@@ -203,6 +383,15 @@ void TForm1::Finish(std::exception_ptr error) {
     // After a failure too: the grids show the datasets as the failure left them, and the next
     // press starts a new run from the start.
     ShowDatasets(error != nullptr);
+    // The report is kept after every run that wrote one, a failed or stopped one too.
+    if (!report_path_.isEmpty() && QFileInfo::exists(report_path_)) {
+      links_.append({kReportLink, QStringLiteral("open report (%1)")
+                                      .arg(QFileInfo(report_path_).fileName())});
+    }
+    if (error && DatabasesWereTheProblem(error)) {
+      links_.append({kDatabasesLink, QStringLiteral("change databases")});
+    }
+    RefreshStatus();
     if (error) ReportFailure(error);
   }
   emit RunEnded();
@@ -252,9 +441,50 @@ void TForm1::ShowDatasets(bool quiet) {
 }
 
 void TForm1::ShowStatus(const RunStatus& status) {
-  LblStatus->SetText(status.Text());
+  status_text_ = status.Text();
+  RefreshStatus();
   // The question whether to stop has no object any more.
   if (status.Ended()) CloseStopQuestion();
+}
+
+void TForm1::ShowIdleStatus(const conversion::ConnectionSettings& settings) {
+  status_text_ = QStringLiteral("source: %1 · target: %2")
+                     .arg(QString::fromStdString(settings.source_database),
+                          QString::fromStdString(settings.target_database));
+  links_ = {{kDatabasesLink, QStringLiteral("change")}};
+  RefreshStatus();
+}
+
+void TForm1::RefreshStatus() {
+  QStringList lines = status_text_.split(QLatin1Char('\n'));
+  QStringList first{lines.first()};
+  if (pending_changes_ > 0) first.append(PendingText(pending_changes_));
+  if (!notice_.isEmpty()) first.append(notice_);
+  first.removeAll(QString());
+  lines.first() = first.join(QStringLiteral(" · "));
+  LblStatus->SetText(lines.join(QLatin1Char('\n')),
+                     Running() ? QList<StatusLine::Link>() : links_);
+}
+
+void TForm1::FollowLink(const QString& id) {
+  if (Running()) return;
+  if (id == kDatabasesLink) {
+    ChooseDatabases();
+  } else if (id == kReportLink) {
+    OpenReport();
+  } else if (id == kCopyLink) {
+    QGuiApplication::clipboard()->setText(report_path_);
+    notice_ = QStringLiteral("The path of the findings report is on the clipboard.");
+    RefreshStatus();
+  }
+}
+
+void TForm1::OpenReport() {
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(report_path_))) return;
+  notice_ = QStringLiteral("No program opened the findings report %1.").arg(report_path_);
+  const StatusLine::Link copy{kCopyLink, QStringLiteral("copy path")};
+  if (!links_.contains(copy)) links_.append(copy);
+  RefreshStatus();
 }
 
 void TForm1::CloseStopQuestion() {
@@ -311,9 +541,40 @@ bool TForm1::ConfirmStop() {
   return question.clickedButton() == yes;
 }
 
+void TForm1::FitToScreen() {
+  const QScreen* shown_on = screen();
+  if (shown_on == nullptr) return;
+  const QSize room = shown_on->availableGeometry().size() - kFrameAllowance;
+  setMinimumSize(kMinimumSize.boundedTo(room));
+  resize(size().boundedTo(room));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Where the system placed it, the frame included, within the available area.
+  const QScreen* shown_on = screen();
+  if (shown_on == nullptr) return;
+  const QRect available = shown_on->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (available.contains(frame)) return;
+  QPoint place = frame.topLeft();
+  place.setX(std::clamp(place.x(), available.left(),
+                        std::max(available.left(), available.right() + 1 - frame.width())));
+  place.setY(std::clamp(place.y(), available.top(),
+                        std::max(available.top(), available.bottom() + 1 - frame.height())));
+  move(place);
+}
+
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  DBGrid1->setGeometry(0, 0, width(), kGridHeight);
-  DBGrid2->setGeometry(0, height() - kGridHeight, width(), kGridHeight);
-  LblStatus->setGeometry(kStatusLeft, kStatusTop, width() - kStatusLeft - kMargin, kStatusHeight);
+  // Below the least height (only on a screen too small for it) the grids give up height alike
+  // and the button and the status line move up with the upper grid's edge.
+  const int deficit = std::max(0, kMinimumSize.height() - height());
+  const int grid_height = std::max(0, kGridHeight - (deficit + 1) / 2);
+  const int shift = grid_height - kGridHeight;
+  DBGrid1->setGeometry(0, 0, width(), grid_height);
+  DBGrid2->setGeometry(0, height() - grid_height, width(), grid_height);
+  BitBtn1->setGeometry(kButtonGeometry.translated(0, shift));
+  LblStatus->setGeometry(kStatusLeft, kStatusTop + shift, width() - kStatusLeft - kMargin,
+                         kStatusHeight);
 }

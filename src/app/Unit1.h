@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "app/data_thread.h"
+#include "app/databases_dialog.h"
+#include "app/password_store.h"
 #include "app/db_grid.h"
 #include "app/grid_model.h"
 #include "app/run_feed.h"
@@ -40,6 +42,17 @@ class TForm1 : public QWidget {
   // The click handler of BitBtn1: starts one conversion run on the data thread and returns.
   // Nothing happens while a run works.
   void BitBtn1Click();
+
+  // The "Databases" dialog (also Ctrl+D, and the status line's link while no run works). `reason`
+  // says why it opened by itself. OK writes the databases and the user into the user's settings
+  // file, remembers the password in the secret store when asked (and forgets it when not), and
+  // starts a run with them. Nothing happens while a run works.
+  void ChooseDatabases(const QString& reason = {});
+  // How the dialog tests a connection: on the data thread, after what the grids still have there,
+  // so that it has closed its connection before a run posted later opens the database.
+  DatabasesDialog::Tester DatabaseTester();
+  // The path of the last run's findings report; "" when it wrote none.
+  const QString& ReportPath() const { return report_path_; }
 
   // For a signal that asks the program to stop: a run stops at its next row boundary, no more
   // boxes are shown, and once no run works every event loop is left with `exit_code`.
@@ -74,6 +87,7 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   // The grids keep their height and follow the width; the band between them takes the rest.
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Finish(std::exception_ptr error);
@@ -85,6 +99,19 @@ class TForm1 : public QWidget {
   void CloseStopQuestion();
   void ShowStatus(const RunStatus& status);
   void ReportLater(std::exception_ptr error);
+  // The settings as a run would use them now: the password typed in this session, or found in
+  // the secret store, replaces the file's. The caption follows them.
+  conversion::ConnectionSettings CurrentSettings();
+  void StartRun(const conversion::ConnectionSettings& settings);
+  void KeepPassword(const conversion::ConnectionSettings& chosen, bool remember);
+  // The status line: the run's text, then pending changes and a notice on its first line, and the
+  // links while no run works.
+  void RefreshStatus();
+  void ShowIdleStatus(const conversion::ConnectionSettings& settings);
+  void FollowLink(const QString& id);
+  void OpenReport();
+  // Within the screen's available area, whatever the scale.
+  void FitToScreen();
 
   const SettingsSource settings_source_;
   // Declared before everything that uses its datasets, so it is destroyed after them.
@@ -96,6 +123,12 @@ class TForm1 : public QWidget {
   bool closing_ = false;
   std::optional<int> exit_code_;  // set by StopAndQuit
   QPointer<QMessageBox> stop_question_;
+  PasswordStore passwords_;
+  QString session_password_;  // typed in the dialog, or read from the secret store
+  QString status_text_;       // the run's status, or the idle line
+  QList<StatusLine::Link> links_;
+  QString notice_;  // a sentence about what the operator last did from the status line
+  int pending_changes_ = 0;  // of the lower grid since the last run
   // Last: destroyed first, after its tasks have ended, while everything they use still exists.
   DataThread data_;
 };

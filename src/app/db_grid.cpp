@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -37,6 +38,23 @@ class CellDelegate final : public QStyledItemDelegate {
   void StartWith(const QModelIndex& cell, const QString& text) {
     start_cell_ = cell;
     start_text_ = text;
+  }
+
+  // A text column's editor takes no more than the column's length, an integer column's only
+  // digits and a sign: the rest would only be refused after Enter.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const auto* model = qobject_cast<const GridModel*>(index.model());
+    if (line == nullptr || model == nullptr) return editor;
+    const ColumnRule rule = model->Rule(index.column());
+    if (rule.max_length > 0) line->setMaxLength(rule.max_length);
+    if (rule.integer) {
+      line->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("[-+]?[0-9]*")), line));
+    }
+    return editor;
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {

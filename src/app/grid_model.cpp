@@ -24,6 +24,8 @@ struct GridModel::Opened {
   QStringList columns;
   std::vector<bool> editable;
   bool rows_changeable = false;
+  std::vector<ColumnRule> rules;
+  std::vector<int> key_columns;
   Fetched first;
 };
 
@@ -87,8 +89,10 @@ void GridModel::Browse(CursorSource open, bool quiet) {
         opened.columns = opened.cursor->Columns();
         for (int column = 0; column < opened.columns.size(); ++column) {
           opened.editable.push_back(opened.cursor->Editable(column));
+          opened.rules.push_back(opened.cursor->Rule(column));
         }
         opened.rows_changeable = opened.cursor->RowsChangeable();
+        opened.key_columns = opened.cursor->KeyColumns();
         opened.first.rows = opened.cursor->Fetch(kFetchRows);
         opened.first.at_end = opened.cursor->AtEnd();
         return opened;
@@ -103,6 +107,8 @@ void GridModel::Browse(CursorSource open, bool quiet) {
         cursor_ = std::move(opened.cursor);
         editable_ = std::move(opened.editable);
         rows_changeable_ = opened.rows_changeable;
+        rules_ = std::move(opened.rules);
+        key_columns_ = std::move(opened.key_columns);
         Reset(std::move(opened.columns));
         TakeRows(std::move(opened.first));
         if (rows_.empty()) return;
@@ -232,6 +238,7 @@ void GridModel::PostNewRow(int row) {
         inserted = {std::move(stored.values), std::move(stored.key), RowState::kStored};
         emit dataChanged(index(at, 0), index(at, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, at, at);
+        emit ChangeWritten();
       });
 }
 
@@ -341,10 +348,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (error) {
           rows_[at].values[cell.column()] = before;
           emit dataChanged(cell, cell);
-          Report(error, [&](const QString& message) { emit EditRefused(cell, text, message); });
+          const QString where = RowName(at) + QStringLiteral(", ") + columns_[cell.column()];
+          Report(error, [&](const QString& message) {
+            emit EditRefused(cell, text, QStringLiteral("%1: %2").arg(where, message));
+          });
           return;
         }
         rows_[at].values = std::move(stored);
+        emit ChangeWritten();
         emit dataChanged(this->index(at, 0), this->index(at, columnCount() - 1));
       });
   return true;
@@ -373,15 +384,37 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
           return true;
         },
         [this, session = session_, gone = std::move(gone), row](bool, std::exception_ptr error) {
-          if (!error || !Current(session)) return;
+          if (!Current(session)) return;
+          if (!error) {
+            emit ChangeWritten();
+            return;
+          }
           const int at = std::min(row, static_cast<int>(rows_.size()));
           beginInsertRows(QModelIndex(), at, at);
           rows_.insert(rows_.begin() + at, gone);
           endInsertRows();
-          Report(error, [&](const QString& message) { emit RowRefused(at, message); });
+          const QString where = RowName(at);
+          Report(error, [&](const QString& message) {
+            emit RowRefused(at, QStringLiteral("%1: %2").arg(where, message));
+          });
         });
   }
   return true;
+}
+
+ColumnRule GridModel::Rule(int column) const {
+  if (column < 0 || column >= static_cast<int>(rules_.size())) return {};
+  return rules_[column];
+}
+
+QString GridModel::RowName(int row) const {
+  QStringList key;
+  for (const int column : key_columns_) {
+    if (column < columns_.size() && column < rows_[row].values.size()) {
+      key.append(columns_[column] + QLatin1Char('=') + rows_[row].values[column]);
+    }
+  }
+  return key.isEmpty() ? QStringLiteral("row %1").arg(row + 1) : key.join(QStringLiteral(", "));
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {

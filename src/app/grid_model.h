@@ -69,6 +69,11 @@ class GridModel final : public QAbstractTableModel {
   void LeaveRow(int row);
 
   const QStringList& Columns() const { return columns_; }
+  // What an editor of `column` accepts; no rule while not browsing.
+  ColumnRule Rule(int column) const;
+  // The row as the operator knows it: its key columns and values ("CODIGO=57"), or "row 12" where
+  // the dataset has no key.
+  QString RowName(int row) const;
   int CurrentRow() const { return current_.isValid() ? current_.row() : -1; }
   // The row the indicator marks; -1 for none. It stays on its row when rows above it come or go.
   void SetCurrentRow(int row);
@@ -94,6 +99,8 @@ class GridModel final : public QAbstractTableModel {
   // The dataset refused to insert the new `row`, which stays new with what was typed, or to
   // delete `row`, which is back in its place.
   void RowRefused(int row, const QString& message);
+  // The dataset took an edit, a deletion or a new row, pending in its transaction.
+  void ChangeWritten();
 
  private:
   enum class RowState { kStored, kNew, kPosting };
@@ -133,6 +140,8 @@ class GridModel final : public QAbstractTableModel {
   std::uint64_t session_ = 0;          // raised when browsing starts and stops
   std::shared_ptr<RowCursor> cursor_;  // set once open; used on the data thread only
   std::vector<bool> editable_;         // per column
+  std::vector<ColumnRule> rules_;      // per column
+  std::vector<int> key_columns_;
   bool rows_changeable_ = false;  // the cursor deletes and inserts rows
   bool loading_ = false;  // a read is on its way; the last row shows "loading…"
   bool at_end_ = true;

@@ -30,6 +30,20 @@ RowCursor::RowCursor(db::Dataset& dataset) : dataset_(dataset) {
   }
 }
 
+ColumnRule RowCursor::Rule(int column) const {
+  const db::Field& field = dataset_.Fields(column);
+  switch (field.DataType()) {
+    case db::FieldType::kString:
+      return {static_cast<int>(field.Def().length), false};
+    case db::FieldType::kSmallint:
+    case db::FieldType::kInteger:
+    case db::FieldType::kBigint:
+      return {0, true};
+    default:
+      return {};
+  }
+}
+
 std::vector<CursorRow> RowCursor::Fetch(int count) {
   std::vector<CursorRow> rows;
   while (static_cast<int>(rows.size()) < count) {
@@ -96,6 +110,15 @@ bool TableCursor::Editable(int column) const {
     default:
       return !field.ReadOnly();
   }
+}
+
+std::vector<int> TableCursor::KeyColumns() const {
+  std::vector<int> key;
+  for (const std::string& name : table_.PrimaryKeyColumns()) {
+    const auto column = Columns().indexOf(QString::fromStdString(name));
+    if (column >= 0) key.push_back(static_cast<int>(column));
+  }
+  return key;
 }
 
 void TableCursor::PostValues(const std::vector<std::pair<int, QString>>& values) {

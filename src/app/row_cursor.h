@@ -14,6 +14,13 @@
 #include "db/dataset.h"
 #include "db/table.h"
 
+// What an editor of a column accepts before the dataset is asked: texts up to the column's length,
+// integers as digits and a sign.
+struct ColumnRule {
+  int max_length = 0;  // of a text column, in characters of a single-byte code page; 0: no limit
+  bool integer = false;
+};
+
 struct CursorRow {
   QStringList values;  // a NULL reads as ""
   std::string key;     // the row key of a table's row; empty for a query's
@@ -33,6 +40,10 @@ class RowCursor {
   bool AtEnd() const { return exhausted_ && unread_.empty(); }
   // Up to `count` rows after those handed out so far.
   std::vector<CursorRow> Fetch(int count);
+
+  ColumnRule Rule(int column) const;
+  // The columns that name a row to the operator (a table's primary key); none for a query.
+  virtual std::vector<int> KeyColumns() const { return {}; }
 
   // Whether Write may change the column, and whether Remove may delete rows and Insert add them
   // (a table takes both, a query neither).
@@ -75,6 +86,7 @@ class TableCursor final : public RowCursor {
   // Computed columns and those that take no text (BLOB, BOOLEAN, array) are not edited.
   bool Editable(int column) const override;
   bool RowsChangeable() const override { return true; }
+  std::vector<int> KeyColumns() const override;
   // A value the dataset refuses (a text that does not convert for the column or that the code page
   // cannot store, a number outside its range, a text longer than its column, a required column
   // left empty) is a DataEditError, as is a change the server refuses for a key already taken, a

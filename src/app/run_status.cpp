@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/count_text.h"
+#include "conversion/display_text.h"
 
 namespace {
 
@@ -100,20 +101,42 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
             QStringLiteral(" cannot be converted: the run ended with nothing changed");
     return;
   }
-  const QString ended = failure.stopped ? QStringLiteral("stopped") : QStringLiteral("failed");
-  if (failure.stopped && failure.nothing_changed) {
-    text_ = QStringLiteral("the run stopped before its first change: nothing was changed");
-  } else if (failure.phase.empty()) {
-    text_ = QStringLiteral("the run %1 before its first phase").arg(ended);
-  } else if (failure.source_row > 0 && failure.reading_next_row) {
-    text_ = QStringLiteral("the run failed in %1 reading the row after source row %2")
-                .arg(QString::fromStdString(failure.phase), CountText(failure.source_row));
-  } else if (failure.source_row > 0) {
-    text_ = QStringLiteral("the run %1 in %2 at source row %3")
-                .arg(ended, QString::fromStdString(failure.phase), CountText(failure.source_row));
-  } else {
-    text_ = QStringLiteral("the run %1 in %2").arg(ended, QString::fromStdString(failure.phase));
+  if (failure.stopped) {
+    if (failure.nothing_changed) {
+      text_ = QStringLiteral("the run stopped before its first change: nothing was changed");
+    } else if (failure.phase.empty()) {
+      text_ = QStringLiteral("the run stopped before its first phase");
+    } else if (failure.source_row > 0) {
+      text_ = QStringLiteral("the run stopped in %1 at source row %2")
+                  .arg(QString::fromStdString(failure.phase), CountText(failure.source_row));
+    } else {
+      text_ = QStringLiteral("the run stopped in %1").arg(QString::fromStdString(failure.phase));
+    }
+    return;
   }
+  // As the converter words it, on one line: where, then the cause and what to do.
+  QString message = QString::fromStdString(conversion::EscapeForDisplay(failure.message));
+  message.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+  const QString phase = QString::fromStdString(failure.phase);
+  if (failure.phase.empty()) {
+    text_ = QStringLiteral("the run failed: %1").arg(message);
+  } else if (failure.source_row > 0 && failure.reading_next_row) {
+    text_ = QStringLiteral("the run failed in %1 reading the row after source row %2: %3")
+                .arg(phase, CountText(failure.source_row), message);
+  } else if (failure.source_row > 0) {
+    QString row = CountText(failure.source_row);
+    if (!failure.source_key.empty()) {
+      row += QStringLiteral(" (%1)").arg(
+          QString::fromStdString(conversion::EscapeForDisplay(failure.source_key)));
+    }
+    if (!failure.target_column.empty()) {
+      row += QStringLiteral(", column %1").arg(QString::fromStdString(failure.target_column));
+    }
+    text_ = QStringLiteral("the run failed in %1 at source row %2: %3").arg(phase, row, message);
+  } else {
+    text_ = QStringLiteral("the run failed in %1: %2").arg(phase, message);
+  }
+  if (failure.message.empty()) text_.chop(2);  // no cause known: no ": "
 }
 
 QString RunStatus::Text(Clock::time_point now) const {

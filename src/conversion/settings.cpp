@@ -360,6 +360,27 @@ ConnectionSettings LoadSettingsInUse(const std::vector<std::filesystem::path>& s
   return settings;
 }
 
+void SaveDatabaseChoice(const std::filesystem::path& file_in_use,
+                        const std::filesystem::path& user_file, const ConnectionSettings& chosen) {
+  try {
+    IniFile ini = IniFile::Load(file_in_use);
+    ini.Set("Source", "Database", chosen.source_database);
+    ini.Set("Target", "Database", chosen.target_database);
+    ini.Set("Connection", "User", chosen.user);
+    const std::filesystem::path folder = user_file.parent_path();
+    if (!std::filesystem::exists(folder)) {
+      std::filesystem::create_directories(folder);
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+    ini.Save(user_file);
+  } catch (const std::filesystem::filesystem_error& error) {
+    throw SettingsError("Cannot write the settings file '" + user_file.string() +
+                        "': " + error.code().message());
+  } catch (const std::runtime_error& error) {  // naming the file already
+    throw SettingsError(error.what());
+  }
+}
+
 void CheckDatabaseNames(const ConnectionSettings& settings) {
   CheckDatabaseName("source", settings.source_database, settings.source_origin,
                     settings.looked_for);

@@ -83,6 +83,14 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file);
 ConnectionSettings LoadSettingsInUse(
     const std::vector<std::filesystem::path>& search_path = SettingsSearchPath());
 
+// The databases and the user an operator chose in the window, written into `user_file` (the user's
+// settings file): the other settings and comments of `file_in_use` (the file the settings were read
+// from, the user's own or the one it replaces) are kept. The folder is created 0700 where it is
+// missing, the file written 0600. Never a password: that stays out of every file. Throws
+// SettingsError naming the file when it cannot be written.
+void SaveDatabaseChoice(const std::filesystem::path& file_in_use,
+                        const std::filesystem::path& user_file, const ConnectionSettings& chosen);
+
 // Throws SettingsError when a database name is empty or is a Windows path ("C:\DADOS\x.fdb", which
 // the client library would take for the host "C"), saying where to set a path of this machine,
 // and when the source and the target are the same database: the same file (however it is
