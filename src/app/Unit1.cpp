@@ -110,9 +110,9 @@ std::string MessageOf(std::exception_ptr error) {
 }
 
 QString PendingText(int changes) {
-  return changes == 1 ? QStringLiteral("1 change pending: written when the window closes")
-                      : QStringLiteral("%1 changes pending: written when the window closes")
-                            .arg(changes);
+  return changes == 1
+             ? QStringLiteral("1 change pending: written when the window closes")
+             : QStringLiteral("%1 changes pending: written when the window closes").arg(changes);
 }
 
 }  // namespace
@@ -173,8 +173,8 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
       "The rows the run writes into the target database. After a run they can be edited and "
       "deleted; the changes are written when the window closes."));
   BitBtn1->setAccessibleName(QStringLiteral("Convert"));
-  BitBtn1->setAccessibleDescription(QStringLiteral(
-      "Starts a conversion run from the source database into the target database."));
+  BitBtn1->setAccessibleDescription(
+      QStringLiteral("Starts a conversion run from the source database into the target database."));
 
   setMinimumSize(kMinimumSize);
   resize(kClientWidth, kClientHeight);
@@ -385,8 +385,8 @@ void TForm1::Finish(std::exception_ptr error) {
     ShowDatasets(error != nullptr);
     // The report is kept after every run that wrote one, a failed or stopped one too.
     if (!report_path_.isEmpty() && QFileInfo::exists(report_path_)) {
-      links_.append({kReportLink, QStringLiteral("open report (%1)")
-                                      .arg(QFileInfo(report_path_).fileName())});
+      links_.append({kReportLink,
+                     QStringLiteral("open report (%1)").arg(QFileInfo(report_path_).fileName())});
     }
     if (error && DatabasesWereTheProblem(error)) {
       links_.append({kDatabasesLink, QStringLiteral("change databases")});
@@ -462,8 +462,7 @@ void TForm1::RefreshStatus() {
   if (!notice_.isEmpty()) first.append(notice_);
   first.removeAll(QString());
   lines.first() = first.join(QStringLiteral(" · "));
-  LblStatus->SetText(lines.join(QLatin1Char('\n')),
-                     Running() ? QList<StatusLine::Link>() : links_);
+  LblStatus->SetText(lines.join(QLatin1Char('\n')), Running() ? QList<StatusLine::Link>() : links_);
 }
 
 void TForm1::FollowLink(const QString& id) {

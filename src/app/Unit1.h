@@ -13,9 +13,9 @@
 
 #include "app/data_thread.h"
 #include "app/databases_dialog.h"
-#include "app/password_store.h"
 #include "app/db_grid.h"
 #include "app/grid_model.h"
+#include "app/password_store.h"
 #include "app/run_feed.h"
 #include "app/status_line.h"
 #include "app/window_interaction.h"
@@ -127,7 +127,7 @@ class TForm1 : public QWidget {
   QString session_password_;  // typed in the dialog, or read from the secret store
   QString status_text_;       // the run's status, or the idle line
   QList<StatusLine::Link> links_;
-  QString notice_;  // a sentence about what the operator last did from the status line
+  QString notice_;           // a sentence about what the operator last did from the status line
   int pending_changes_ = 0;  // of the lower grid since the last run
   // Last: destroyed first, after its tasks have ended, while everything they use still exists.
   DataThread data_;

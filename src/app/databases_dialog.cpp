@@ -19,8 +19,8 @@
 
 namespace {
 
-const QString kFileFilters = QStringLiteral(
-    "Firebird databases (*.fdb *.FDB *.kst *.KST *.gdb *.GDB);;All files (*)");
+const QString kFileFilters =
+    QStringLiteral("Firebird databases (*.fdb *.FDB *.kst *.KST *.gdb *.GDB);;All files (*)");
 
 QLabel* Wrapped(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -49,8 +49,9 @@ QString WhyNotOpened(const db::ServerError& error) {
           "test again.");
     case Kind::kPermission:
       return QStringLiteral(
-          "It does not open: you may not open and write this file (%1). Ask for read and write "
-          "rights on it.")
+                 "It does not open: you may not open and write this file (%1). Ask for read and "
+                 "write "
+                 "rights on it.")
           .arg(QString::fromUtf8(error.what()));
     case Kind::kConnectionLost:
       return QStringLiteral("It does not open: the server cannot be reached (%1).")
@@ -101,8 +102,8 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
   grid->addWidget(password_label, 5, 0);
   grid->addWidget(password_, 5, 1, 1, 3);
 
-  remember_ = new QCheckBox(
-      QStringLiteral("&Remember the password in the desktop's secret store"), this);
+  remember_ =
+      new QCheckBox(QStringLiteral("&Remember the password in the desktop's secret store"), this);
   remember_->setObjectName(QStringLiteral("remember"));
   grid->addWidget(remember_, 6, 1, 1, 3);
   store_note_ = Wrapped(QString(), this);
@@ -221,23 +222,21 @@ void DatabasesDialog::Test(Role role) {
   parts.test->setEnabled(false);
   parts.result->setText(QStringLiteral("Testing the connection…"));
   const QPointer<DatabasesDialog> self(this);
-  tester_(role, Chosen(),
-          [self, role](conversion::ProbeResult result, std::exception_ptr error) {
-            if (!self) return;
-            const DatabaseParts& tested = self->Part(role);
-            tested.test->setEnabled(true);
-            tested.result->setText(error ? TestFailureText(error) : TestText(result));
-          });
+  tester_(role, Chosen(), [self, role](conversion::ProbeResult result, std::exception_ptr error) {
+    if (!self) return;
+    const DatabaseParts& tested = self->Part(role);
+    tested.test->setEnabled(true);
+    tested.result->setText(error ? TestFailureText(error) : TestText(result));
+  });
 }
 
 QString DatabasesDialog::TestText(const conversion::ProbeResult& result) {
   QStringList tables;
   for (const conversion::TableCount& table : result.tables) {
     const QString name = QString::fromStdString(table.table);
-    tables.append(table.rows >= 0
-                      ? QStringLiteral("%1 %2").arg(name, RowCountText(table.rows))
-                      : QStringLiteral("%1 cannot be read (%2)")
-                            .arg(name, QString::fromStdString(table.error)));
+    tables.append(table.rows >= 0 ? QStringLiteral("%1 %2").arg(name, RowCountText(table.rows))
+                                  : QStringLiteral("%1 cannot be read (%2)")
+                                        .arg(name, QString::fromStdString(table.error)));
   }
   return QStringLiteral("Opened: SQL dialect %1. %2.")
       .arg(result.dialect)

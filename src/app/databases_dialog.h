@@ -68,9 +68,7 @@ class DatabasesDialog final : public QDialog {
     QPushButton* test = nullptr;
     QLabel* result = nullptr;
   };
-  const DatabaseParts& Part(Role role) const {
-    return role == Role::kSource ? source_ : target_;
-  }
+  const DatabaseParts& Part(Role role) const { return role == Role::kSource ? source_ : target_; }
   DatabaseParts AddDatabase(Role role, const QString& path, const QStringList& recent,
                             class QGridLayout* grid, int row);
   void Browse(Role role);

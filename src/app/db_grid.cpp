@@ -51,8 +51,8 @@ class CellDelegate final : public QStyledItemDelegate {
     const ColumnRule rule = model->Rule(index.column());
     if (rule.max_length > 0) line->setMaxLength(rule.max_length);
     if (rule.integer) {
-      line->setValidator(new QRegularExpressionValidator(
-          QRegularExpression(QStringLiteral("[-+]?[0-9]*")), line));
+      line->setValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*")), line));
     }
     return editor;
   }

@@ -2,10 +2,16 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QTimer>
+#include <memory>
+
 namespace {
 
 // The secret store's name for the program's entries; each entry is named by the database user.
 const QString kService = QStringLiteral("norva2kesto");
+// A session without a secret store may leave a request unanswered until D-Bus gives up, which
+// takes longer than an operator waits for a dialog: after this long it counts as no answer.
+constexpr int kAnswerMilliseconds = 3000;
 
 PasswordStore::Answer AnswerOf(const QKeychain::Job& job) {
   PasswordStore::Answer answer;
@@ -29,7 +35,15 @@ void Start(QKeychain::Job* job, const QString& user, PasswordStore::Done done) {
   // Never QSettings, which would put the password into a file in plain text.
   job->setInsecureFallback(false);
   job->setKey(user);
-  QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
+  // Answered once: by the store, or by the timer when the store is silent.
+  const auto answered = std::make_shared<bool>(false);
+  QTimer::singleShot(kAnswerMilliseconds, job->parent(), [done, answered] {
+    if (std::exchange(*answered, true)) return;
+    done({QString(), false,
+          QStringLiteral("it did not answer within %1 seconds").arg(kAnswerMilliseconds / 1000)});
+  });
+  QObject::connect(job, &QKeychain::Job::finished, job, [done, answered](QKeychain::Job* finished) {
+    if (std::exchange(*answered, true)) return;
     PasswordStore::Answer answer = AnswerOf(*finished);
     if (answer.found) {
       if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {

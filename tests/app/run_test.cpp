@@ -3,7 +3,10 @@
 // grid, the keyboard, failures, and closing the window with and without a run at work.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -439,7 +442,8 @@ TEST_F(WindowRunTest, TheCloseQuestionClosesItselfWhenTheRunFailsBeforeItsEnd) {
   EXPECT_FALSE(form->Running());
   EXPECT_TRUE(form->BitBtn1->isEnabled());
   // The status line does not stay at "connecting…" (told before the run's end reached the window).
-  EXPECT_EQ(form->LblStatus->Text(), "the run failed before its first phase");
+  EXPECT_TRUE(form->LblStatus->Text().startsWith("the run failed: "))
+      << form->LblStatus->Text().toStdString();
 }
 
 TEST_F(WindowRunTest, EditsDeletionsAndNewRowsInTheLowerGridAreCommittedAtShutDown) {
@@ -553,8 +557,8 @@ TEST_F(WindowRunTest, ARefusedDeletionShowsAPlainBoxAndPutsTheRowBack) {
   EXPECT_EQ(grid->currentIndex().row(), 1);
 }
 
-// Each refused value: a plain box with the message, never the crash reporter, and the editor open
-// again with what was typed; nothing changes in the target.
+// Each refused value: a plain box with the message after the row's key and the column, never the
+// crash reporter, and the editor open again with what was typed; nothing changes in the target.
 TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
   auto form = WindowAfterARun(1);
   Operator operator_(QStringLiteral("&OK"));
@@ -565,14 +569,13 @@ TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
     QString typed;
     QString message;
   };
-  const QString too_long = QString(31, QLatin1Char('x'));
   const Case cases[] = {
-      {"NOME", too_long,
-       "Trying to store a string of length 31 into a field that can only contain 30"},
-      {"COD_CIDADE", "abc", "'abc' is not a valid integer value"},
       {"PRAZO_PAGAMENTO", "99999",
-       "Value 99999 is out of range for field 'PRAZO_PAGAMENTO' (-32768 to 32767)"},
-      {"NOME", "Ωmega", "Character 'Ω' (U+03A9) cannot be represented in code page windows-1252"},
+       "CODIGO=1, PRAZO_PAGAMENTO: Value 99999 is out of range for field 'PRAZO_PAGAMENTO' "
+       "(-32768 to 32767)"},
+      {"NOME", "Ωmega",
+       "CODIGO=1, NOME: Character 'Ω' (U+03A9) cannot be represented in code page "
+       "windows-1252"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
@@ -594,6 +597,151 @@ TEST_F(WindowRunTest, ARefusedEditShowsAPlainBoxAndKeepsWhatWasTyped) {
   form.reset();
   EXPECT_EQ(target_->Rows(u"select NOME, COD_CIDADE, PRAZO_PAGAMENTO from ACADFORN"),
             (RowList{{u"LOJA 1", u"0", u"0"}}));
+}
+
+// What an editor would only have refused after Enter it does not take: more characters than the
+// text column holds, anything but digits and a sign in an integer column.
+TEST_F(WindowRunTest, CellEditorsTakeOnlyWhatTheColumnHolds) {
+  auto form = WindowAfterARun(1);
+  DbGrid* grid = form->DBGrid2;
+  GridModel* model = form->DsKesto;
+  struct Case {
+    QString column;
+    QString typed;
+    QString taken;
+  };
+  const Case cases[] = {
+      {"NOME", QString(74, QLatin1Char('x')), QString(30, QLatin1Char('x'))},
+      {"NOME", "Loja 2", "Loja 2"},
+      {"COD_CIDADE", "abc", ""},
+      {"COD_CIDADE", "-12", "-12"},
+      {"COD_CIDADE", "+7", "+7"},
+      {"COD_CIDADE", "1a", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.column + " " + c.typed).toStdString());
+    grid->setFocus();
+    grid->setCurrentIndex(Cell(*model, 0, c.column));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = Editor(grid);
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->del();
+    QTest::keyClicks(editor, c.typed);
+    EXPECT_EQ(editor->text(), c.taken);
+    QTest::keyClick(editor, Qt::Key_Escape);
+  }
+}
+
+// The status line counts the lower grid's changes that wait for the window to close.
+TEST_F(WindowRunTest, TheStatusLineCountsPendingChanges) {
+  auto form = WindowAfterARun(3);
+  Operator operator_(QStringLiteral("OK"));
+  GridModel* model = form->DsKesto;
+  ASSERT_TRUE(model->setData(Cell(*model, 0, "NOME"), QStringLiteral("UM")));
+  WaitUntil([&] { return form->LblStatus->Text().contains("1 change pending"); });
+  EXPECT_TRUE(form->LblStatus->Text().startsWith("pronto in "))
+      << form->LblStatus->Text().toStdString();
+  EXPECT_TRUE(
+      form->LblStatus->Text().contains(" · 1 change pending: written when the window closes\n"));
+  form->DBGrid2->setFocus();
+  form->DBGrid2->setCurrentIndex(Cell(*model, 2, "CODIGO"));
+  QTest::keyClick(form->DBGrid2, Qt::Key_Delete, Qt::ControlModifier);
+  WaitUntil([&] { return form->LblStatus->Text().contains("2 changes pending"); });
+  EXPECT_TRUE(
+      form->LblStatus->Text().contains("2 changes pending: written when the window closes"));
+}
+
+// After a failure the status line says what failed in the converter's words, on one line, and
+// offers other databases where they were the problem.
+TEST_F(WindowRunTest, AfterAFailureTheStatusLineNamesTheCause) {
+  CreateDatabases({Suppliers(3)});
+  QTemporaryDir folder;
+  auto form = OpenWindow();
+  Operator operator_(QStringLiteral("continue application"));
+  struct Case {
+    const char* name;
+    std::string target;
+    QString cause;
+  };
+  const std::string not_a_database = folder.filePath(QStringLiteral("notes.fdb")).toStdString();
+  {
+    QFile notes(QString::fromStdString(not_a_database));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(16384, 'x'));
+  }
+  const Case cases[] = {
+      {"a folder that does not exist",
+       folder.filePath(QStringLiteral("missing/KESTO.KST")).toStdString(),
+       "No such file or directory"},
+      {"a file that is not a database", not_a_database, "not a valid database"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_.target_database = c.target;
+    const int ended = runs_ended_;
+    Press(*form);
+    WaitForRuns(ended + 1);
+    const QString status = form->LblStatus->Text();
+    EXPECT_TRUE(status.startsWith("the run failed: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains(c.cause)) << status.toStdString();
+    EXPECT_FALSE(status.contains('\n')) << status.toStdString();
+    EXPECT_TRUE(
+        form->LblStatus->Links().contains(StatusLine::Link{"databases", "change databases"}));
+  }
+  EXPECT_EQ(operator_.Seen().size(), 2u);  // the exception box, as before
+}
+
+// After a run, and after a check whose findings box was cancelled, the status line offers the
+// findings report; where nothing opens it, it says so and offers to copy its path.
+TEST_F(WindowRunTest, TheStatusLineOffersTheFindingsReport) {
+  // Six characters for a name: "LOJA 1" fits, a longer one makes its row fail.
+  CreateDatabases({Suppliers(3)},
+                  {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
+                                                  "NOME varchar(30)", "NOME varchar(6)")});
+  auto form = OpenWindow();
+  const auto report_link = [&] {
+    for (const StatusLine::Link& link : form->LblStatus->Links()) {
+      if (link.id == "report") return link.text;
+    }
+    return QString();
+  };
+  const auto offered = [&] {
+    return "open report (" + QFileInfo(form->ReportPath()).fileName() + ")";
+  };
+  {
+    Operator pronto(QStringLiteral("OK"));
+    RunToTheEnd(*form);
+  }
+  ASSERT_FALSE(form->ReportPath().isEmpty());
+  EXPECT_TRUE(QFile::exists(form->ReportPath()));
+  EXPECT_EQ(report_link(), offered());
+
+  source_->Execute(
+      {u"update FABRICANTES_FORNECEDORES set NOME_FANTASIA = 'LOJA 22' where "
+       u"ID_FABRICANTE_FORNECEDOR = 2"});
+  {
+    Operator cancel(QStringLiteral("Cancel"));
+    const int ended = runs_ended_;
+    Press(*form);
+    WaitForRuns(ended + 1);
+    ASSERT_EQ(cancel.Seen().size(), 1u);
+    EXPECT_EQ(cancel.Seen()[0].title, "Rows that cannot be converted");
+  }
+  EXPECT_TRUE(form->LblStatus->Text().contains("cannot be converted"))
+      << form->LblStatus->Text().toStdString();
+  EXPECT_EQ(report_link(), offered());
+
+  // The offscreen platform opens no file: the line says so and offers the path.
+  emit form->LblStatus->LinkChosen("report");
+  EXPECT_TRUE(form->LblStatus->Text().contains("No program opened the findings report " +
+                                               form->ReportPath() + "."))
+      << form->LblStatus->Text().toStdString();
+  ASSERT_TRUE(form->LblStatus->Links().contains(StatusLine::Link{"copy", "copy path"}));
+  emit form->LblStatus->LinkChosen("copy");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), form->ReportPath());
+  EXPECT_TRUE(
+      form->LblStatus->Text().contains("The path of the findings report is on the clipboard."));
 }
 
 // Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell
@@ -663,7 +811,9 @@ TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem
   ASSERT_EQ(operator_.Seen().size(), 1u);
   EXPECT_TRUE(operator_.Seen()[0].buttons.contains("continue application"));
   EXPECT_TRUE(form->BitBtn1->isEnabled());
-  EXPECT_EQ(form->LblStatus->Text(), "the run failed in suppliers at source row 10");
+  EXPECT_TRUE(form->LblStatus->Text().startsWith(
+      "the run failed in suppliers at source row 10 (ID_FABRICANTE_FORNECEDOR=10), column NOME: "))
+      << form->LblStatus->Text().toStdString();
   EXPECT_EQ(form->DsNorva->Columns(), kSupplierSelectColumns);
   EXPECT_EQ(form->DsKesto->Columns(), TargetColumns("ACADFORN"));
   EXPECT_EQ(Column(*form->DsKesto, "CODIGO"), Numbers(1, 9));
@@ -682,7 +832,8 @@ TEST_F(WindowRunTest, AfterAFailedRunTheGridsShowTheDatasetsAsTheFailureLeftThem
   Press(*form);
   WaitForRuns(2);
   EXPECT_EQ(operator_.Seen().size(), 2u);
-  EXPECT_EQ(form->LblStatus->Text(), "the run failed before its first phase");
+  EXPECT_TRUE(form->LblStatus->Text().startsWith("the run failed: "))
+      << form->LblStatus->Text().toStdString();
   EXPECT_EQ(form->DsNorva->rowCount(), 0);
   EXPECT_EQ(form->DsNorva->columnCount(), 0);
   WaitUntil([&] { return form->DsKesto->Browsing(); });

@@ -2,6 +2,7 @@
 // application's title and icon, and the two message boxes the run asks for.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -88,7 +89,9 @@ TEST(WindowTest, PartsNamesGeometryAndCaption) {
 
   // The first focus, and the tab order.
   EXPECT_EQ(form.focusWidget(), form.DBGrid1);
-  EXPECT_EQ(TabOrder(form), (std::vector<QWidget*>{form.DBGrid1, form.DBGrid2, form.BitBtn1}));
+  // Then the status line, whose links Tab reaches too.
+  EXPECT_EQ(TabOrder(form),
+            (std::vector<QWidget*>{form.DBGrid1, form.DBGrid2, form.BitBtn1, form.LblStatus}));
 }
 
 TEST(WindowTest, GridsOfferTheGridOptions) {
@@ -172,17 +175,47 @@ TEST(WindowTest, TheStatusLineKeepsToItsWidth) {
       "pronto in 10.4 s\nproducts 101,972 rows (4.8 s) · customers 55,971 (5.0 s) · suppliers "
       "5,000 (0.6 s)");
   form.LblStatus->SetText(text);
-  EXPECT_EQ(form.LblStatus->text(), text);  // whole at the designed size
+  EXPECT_EQ(form.LblStatus->ShownText(), text);  // whole at the designed size
   EXPECT_TRUE(form.LblStatus->toolTip().isEmpty());
   form.resize(form.minimumSize());
   EXPECT_EQ(form.LblStatus->Text(), text);
-  const QStringList lines = form.LblStatus->text().split('\n');
+  const QStringList lines = form.LblStatus->ShownText().split('\n');
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0], "pronto in 10.4 s");
   EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
   EXPECT_LE(form.LblStatus->fontMetrics().horizontalAdvance(lines[1]),
             form.LblStatus->contentsRect().width());
   EXPECT_EQ(form.LblStatus->toolTip(), text);
+}
+
+// A screen reader names every part, and hears the whole status line, also where it is cut.
+TEST(WindowTest, PartsCarryAccessibleNamesAndDescriptions) {
+  TForm1 form([] { return kAbsent; });
+  form.show();
+  const std::pair<QWidget*, QString> parts[] = {
+      {form.DBGrid1, "Source rows"},
+      {form.DBGrid2, "Target rows"},
+      {form.BitBtn1, "Convert"},
+  };
+  for (const auto& [part, name] : parts) {
+    SCOPED_TRACE(name.toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(part);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), name);
+    EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty());
+  }
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(form.LblStatus);
+  ASSERT_NE(status, nullptr);
+  EXPECT_FALSE(status->text(QAccessible::Description).isEmpty());
+  EXPECT_EQ(status->text(QAccessible::Name),
+            "source: /nonexistent/zelmoria.fdb · target: /nonexistent/KESTO.KST · change");
+  form.resize(form.minimumSize());
+  const QString text = QStringLiteral(
+      "the run failed: The target database '/nonexistent/KESTO.KST' is read-only: attempt to "
+      "write. Make it writable (gfix -mode read_write) and run the conversion again.");
+  form.LblStatus->SetText(text);
+  EXPECT_NE(form.LblStatus->ShownText(), text);
+  EXPECT_EQ(status->text(QAccessible::Name), text);
 }
 
 // The caption of the button drawn enabled is black; disabled, it is grey.

@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   QTemporaryDir folder;
   crash::Install({folder.filePath(QStringLiteral("bugreport.txt")).toStdString(), {}});
-  // The findings reports of the window's runs go there too, not into the user's data folder.
+  // The findings reports of the window's runs go there too, not into the user's data folder, and
+  // the settings the Databases dialog writes, not into the user's own.
   qputenv("XDG_DATA_HOME", folder.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
   crash::Application application(argc, argv);
   SetApplicationTitle();
   return RUN_ALL_TESTS();
