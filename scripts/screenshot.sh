@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Renders the window during and after a run on demo data, and the findings box, and saves the
-# pictures in docs/: screenshot-running.png (the status line with the phase, the rows done of the
-# total, the rate and the time left), screenshot.png (after "pronto", the status line with the
-# run's summary) and screenshot-findings.png (the box that lists the rows a check found that cannot
-# be converted).
+# Renders the window during and after a run on demo data, the findings box and the Databases
+# dialog, and saves the pictures in docs/: screenshot-running.png (the status line with the phase,
+# the rows done of the total, the rate and the time left), screenshot.png (after "pronto", the
+# status line with the run's summary), screenshot-findings.png (the box that lists the rows a check
+# found that cannot be converted) and screenshot-databases.png (the dialog opened with Ctrl+D, the
+# target's connection tested).
 #
 # Builds the window program (into build/, or into the build folder BUILD_DIR names), creates demo
 # databases of 60,000 products in a folder of its own (the operator's demo/ is left alone), then
@@ -27,6 +28,26 @@ grid_rows() {
 }
 
 # On the virtual display: the sessions themselves.
+if [[ "${1:-}" == --databases-on-display ]]; then
+  openbox &
+  wm=$!
+  trap 'kill "$wm" 2>/dev/null || true' EXIT
+  until xdotool get_num_desktops >/dev/null 2>&1; do sleep 0.1; done
+  "$build/src/norva2kesto" &
+  app=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'kesto\.kst' | head -n1)
+  xdotool windowactivate --sync "$window" key ctrl+d
+  dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Databases' | head -n1)
+  # Tab to the target's "Test connection": source path, Browse, Test, target path, Browse, Test.
+  xdotool windowactivate --sync "$dialog" key Tab Tab Tab Tab Tab space
+  sleep 3  # tested and drawn
+  import -frame -window "$dialog" docs/screenshot-databases.png
+  xdotool windowactivate --sync "$dialog" key Escape
+  xdotool windowactivate --sync "$window" key alt+F4
+  wait "$app"
+  exit
+fi
+
 if [[ "${1:-}" == --on-display || "${1:-}" == --findings-on-display ]]; then
   openbox &
   wm=$!
@@ -116,4 +137,6 @@ scripts/on-virtual-display.sh "$self" --on-display
 printf 'alter table ACADFORN drop NOME;\nalter table ACADFORN add NOME varchar(28);\ncommit;\n' |
   isql-fb -q -user SYSDBA "$work/kesto.kst"
 scripts/on-virtual-display.sh "$self" --findings-on-display
-echo "saved docs/screenshot-running.png, docs/screenshot.png and docs/screenshot-findings.png"
+scripts/on-virtual-display.sh "$self" --databases-on-display
+echo "saved docs/screenshot-running.png, docs/screenshot.png, docs/screenshot-findings.png and" \
+  "docs/screenshot-databases.png"
