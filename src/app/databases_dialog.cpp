@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/count_text.h"
 #include "db/error.h"
@@ -130,6 +131,7 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
                          "it is asked for again the next time the program starts.")
               .arg(answer.failure));
       self->store_note_->show();
+      self->FitText();
       return;
     }
     if (answer.found) {
@@ -139,6 +141,7 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
   });
 
   resize(640, sizeHint().height());
+  FitText();
   FitTitle(*this);
   source_.path->setFocus();
 }
@@ -169,6 +172,8 @@ DatabasesDialog::DatabaseParts DatabasesDialog::AddDatabase(Role role, const QSt
                                        : QStringLiteral("Test the target connection"));
   parts.test->setAutoDefault(false);
   parts.result = Wrapped(QString(), this);
+  // Room for a test's report of three lines from the start, so the dialog does not jump.
+  parts.result->setMinimumHeight(parts.result->fontMetrics().lineSpacing() * 3);
   parts.result->setObjectName(source ? QStringLiteral("sourceResult")
                                      : QStringLiteral("targetResult"));
   grid->addWidget(label, row, 0);
@@ -179,6 +184,19 @@ DatabasesDialog::DatabaseParts DatabasesDialog::AddDatabase(Role role, const QSt
   connect(parts.browse, &QPushButton::clicked, this, [this, role] { Browse(role); });
   connect(parts.test, &QPushButton::clicked, this, [this, role] { Test(role); });
   return parts;
+}
+
+void DatabasesDialog::FitText() {
+  // Wrapped texts grow in height, and the dialog with them, so that none is cut: a grid layout
+  // does not ask its labels how high their width makes them.
+  for (QLabel* label : {source_.result, target_.result, store_note_, problem_}) {
+    if (label->width() > 0) {
+      label->setMinimumHeight(
+          std::max(label->minimumHeight(), label->heightForWidth(label->width())));
+    }
+  }
+  const int wanted = layout()->totalHeightForWidth(width());
+  if (wanted > height()) resize(width(), wanted);
 }
 
 conversion::ConnectionSettings DatabasesDialog::Chosen() const {
@@ -203,6 +221,7 @@ void DatabasesDialog::accept() {
   } catch (const conversion::SettingsError& error) {
     problem_->setText(QString::fromStdString(error.what()));
     problem_->show();
+    FitText();
     return;
   }
   QDialog::accept();

@@ -73,6 +73,7 @@ class DatabasesDialog final : public QDialog {
                             class QGridLayout* grid, int row);
   void Browse(Role role);
   void Test(Role role);
+  void FitText();
 
   conversion::ConnectionSettings current_;
   Tester tester_;
