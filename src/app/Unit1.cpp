@@ -388,9 +388,10 @@ void TForm1::Finish(std::exception_ptr error) {
       links_.append({kReportLink,
                      QStringLiteral("open report (%1)").arg(QFileInfo(report_path_).fileName())});
     }
-    if (error && DatabasesWereTheProblem(error)) {
-      links_.append({kDatabasesLink, QStringLiteral("change databases")});
-    }
+    // Other databases can be chosen between runs; after a failure they caused, the link says so.
+    links_.append({kDatabasesLink, error && DatabasesWereTheProblem(error)
+                                       ? QStringLiteral("change databases")
+                                       : QStringLiteral("change")});
     RefreshStatus();
     if (error) ReportFailure(error);
   }

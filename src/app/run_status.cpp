@@ -1,6 +1,7 @@
 #include "app/run_status.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "app/count_text.h"
@@ -115,8 +116,9 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
     return;
   }
   // As the converter words it, on one line: where, then the cause and what to do.
-  QString message = QString::fromStdString(conversion::EscapeForDisplay(failure.message));
-  message.replace(QStringLiteral("\\n"), QStringLiteral(" "));
+  std::string one_line = failure.message;
+  std::replace(one_line.begin(), one_line.end(), '\n', ' ');
+  const QString message = QString::fromStdString(conversion::EscapeForDisplay(one_line));
   const QString phase = QString::fromStdString(failure.phase);
   if (failure.phase.empty()) {
     text_ = QStringLiteral("the run failed: %1").arg(message);

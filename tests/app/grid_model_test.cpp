@@ -195,23 +195,30 @@ TEST(RunFeedTest, TheStatusLineNamesEveryStepOfTheRun) {
   }
   EXPECT_TRUE(ended);
 
+  // In the converter's words, on one line: where, then the cause and what to do.
   struct Failure {
     std::string phase;
     long long source_row;
     bool stopped;
+    std::string message;
     QString text;
   };
   const Failure failures[] = {
-      {"", 0, false, "the run failed before its first phase"},
-      {"customers", 1230, false, "the run failed in customers at source row 1,230"},
-      {"products", 0, false, "the run failed in products"},
-      {"products", 250, true, "the run stopped in products at source row 250"},
+      {"", 0, false, "I/O error: No such file or directory",
+       "the run failed: I/O error: No such file or directory"},
+      {"", 0, false, "", "the run failed"},
+      {"customers", 1230, false, "string right truncation",
+       "the run failed in customers at source row 1,230: string right truncation"},
+      {"products", 0, false, "Rows are locked.\nClose the other program.",
+       "the run failed in products: Rows are locked. Close the other program."},
+      {"products", 250, true, "stopped", "the run stopped in products at source row 250"},
   };
   for (const Failure& failure : failures) {
     conversion::RunFailure reported;
     reported.phase = failure.phase;
     reported.source_row = failure.source_row;
     reported.stopped = failure.stopped;
+    reported.message = failure.message;
     feed.RunFailed(reported);
     WaitUntil([&] { return shown == failure.text; });
   }
@@ -414,12 +421,13 @@ TEST_F(BrowseTest, RefusedEditsLeaveTheRowAsItWasAndSayWhatWasTyped) {
     QString typed;
     QString message;
   };
+  // Each message names the row by its key and the column first; the database's own words follow.
   const Case cases[] = {
-      {2, "abc", "'abc' is not a valid integer value"},
-      {2, "99999999999", ""},  // outside INTEGER
+      {2, "abc", "ID=1, N: 'abc' is not a valid integer value"},
+      {2, "99999999999", "ID=1, N: "},  // outside INTEGER
       {1, "longer than ten",
-       "Trying to store a string of length 15 into a field that can only contain 10"},
-      {1, "Ωmega", ""},  // not in windows-1252
+       "ID=1, NAME: Trying to store a string of length 15 into a field that can only contain 10"},
+      {1, "Ωmega", "ID=1, NAME: "},  // not in windows-1252
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.toStdString());
@@ -429,7 +437,8 @@ TEST_F(BrowseTest, RefusedEditsLeaveTheRowAsItWasAndSayWhatWasTyped) {
     ASSERT_EQ(refused.size(), 1);
     EXPECT_EQ(refused[0][0].value<QModelIndex>(), model_.index(0, c.column));
     EXPECT_EQ(refused[0][1].toString(), c.typed);
-    EXPECT_TRUE(refused[0][2].toString().startsWith(c.message));
+    EXPECT_TRUE(refused[0][2].toString().startsWith(c.message))
+        << refused[0][2].toString().toStdString();
     EXPECT_EQ(model_.data(model_.index(0, 1)).toString(), "n1");
     EXPECT_EQ(model_.data(model_.index(0, 2)).toString(), "1");
   }

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/Unit1.h"
+#include "app/databases_dialog.h"
 #include "app/findings_box.h"
 #include "conversion/conversion_fixture.h"
 #include "db/table.h"
@@ -709,6 +710,8 @@ TEST_F(WindowRunTest, TheStatusLineOffersTheFindingsReport) {
   ASSERT_FALSE(form->ReportPath().isEmpty());
   EXPECT_TRUE(QFile::exists(form->ReportPath()));
   EXPECT_EQ(report_link(), offered());
+  // And other databases, between runs.
+  EXPECT_TRUE(form->LblStatus->Links().contains(StatusLine::Link{"databases", "change"}));
 
   source_->Execute(
       {u"update FABRICANTES_FORNECEDORES set NOME_FANTASIA = 'LOJA 22' where "
@@ -1007,21 +1010,23 @@ TEST_F(WindowRunTest, ATargetWithoutAMappedColumnShowsAPlainBoxAndChangesNothing
             (testsupport::RowList{{u"9", u"ANTIGO"}}));
 }
 
-TEST_F(WindowRunTest, UnusableSettingsShowAPlainBoxAndStartNothing) {
+TEST_F(WindowRunTest, UnusableSettingsOpenTheDatabasesDialogAndStartNothing) {
   CreateDatabases({Suppliers(1)});
   settings_.source_database = "C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb";
   settings_.source_origin = "[Source] Database in '/x/norva2kesto.ini'";
   auto form = OpenWindow();
-  Operator operator_(QStringLiteral("OK"));
+  QString reason;
+  Operator operator_([&](QWidget* window, const SeenBox&) {
+    if (auto* dialog = qobject_cast<DatabasesDialog*>(window)) reason = dialog->Problem()->text();
+    return QStringLiteral("Cancel");
+  });
   Press(*form);
   WaitUntil([&] { return !operator_.Seen().empty(); });
-  const SeenBox& box = operator_.Seen()[0];
-  EXPECT_EQ(box.title, "Error");
-  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(operator_.Seen()[0].title, "Databases");
   EXPECT_TRUE(
-      box.text.startsWith("The source database 'C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb' "
-                          "([Source] Database in '/x/norva2kesto.ini') is a Windows path"))
-      << box.text.toStdString();
+      reason.startsWith("The source database 'C:\\DADOS_CLIE\\zelmoria\\zelmoria.fdb' "
+                        "([Source] Database in '/x/norva2kesto.ini') is a Windows path"))
+      << reason.toStdString();
   EXPECT_EQ(runs_ended_, 0);
   EXPECT_FALSE(form->Running());
   EXPECT_TRUE(form->BitBtn1->isEnabled());
