@@ -20,7 +20,6 @@
 #include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
-#include "db/error.h"
 
 namespace {
 
@@ -73,30 +72,10 @@ const QString kDatabasesLink = QStringLiteral("databases");
 const QString kReportLink = QStringLiteral("report");
 const QString kCopyLink = QStringLiteral("copy");
 
-// Failures that a choice of other databases mends: a file that is missing, no database, held by
-// another program or not ours to open, a login refused, a target that does not fit the mappings.
+// Failures that a choice of other databases mends: a database that cannot be reached or opened
+// (missing, no database, held by another program, not ours to open, the login refused).
 bool DatabasesWereTheProblem(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const db::ServerError& server_error) {
-    using Kind = db::ServerError::Kind;
-    switch (server_error.GetKind()) {
-      case Kind::kFileNotFound:
-      case Kind::kNotADatabase:
-      case Kind::kFileInUse:
-      case Kind::kPermission:
-      case Kind::kLoginRefused:
-        return true;
-      default:
-        return false;
-    }
-  } catch (const conversion::SchemaError&) {
-    return true;
-  } catch (const conversion::SettingsError&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
+  return conversion::ClassifyFailure(error) == conversion::FailureClass::kUnreachable;
 }
 
 std::string MessageOf(std::exception_ptr error) {

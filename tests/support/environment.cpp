@@ -69,6 +69,11 @@ ScopedEnvironment::~ScopedEnvironment() {
 }
 
 void UseTestEnvironment() {
+  // The offscreen platform with options a test's CTest entry gave it (a configured screen) stays.
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string offscreen =
+      platform != nullptr && std::string_view(platform).starts_with("offscreen:") ? platform
+                                                                                  : "offscreen";
   std::vector<std::string> unwanted;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -79,7 +84,7 @@ void UseTestEnvironment() {
   static const OwnHome home;
   ::setenv("HOME", home.Path().c_str(), 1);
   ::setenv("LC_ALL", "C.UTF-8", 1);
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("QT_QPA_PLATFORM", offscreen.c_str(), 1);
 }
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
