@@ -14,7 +14,7 @@ packages=(
   xvfb
   libdw-dev libcapstone-dev xdg-utils
   xdotool imagemagick openbox
-  librsvg2-bin dpkg-dev file lintian
+  librsvg2-bin dpkg-dev file lintian groff-base
   gettext locales qt6-translations-l10n
 )
 
