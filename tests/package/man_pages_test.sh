@@ -2,17 +2,18 @@
 # Every configured man page, in every language, renders as man does it for a UTF-8 terminal
 # (preconv for the accented letters, the man macros) with no warning of groff's, and holds no
 # placeholder left unconfigured. A translated page (LANGUAGE/PAGE) names the same options,
-# settings sections and values, and environment variables as its English page (../PAGE): an option
-# added to one and not to the other fails.
+# settings sections, keys and values, and environment variables as its English page (../PAGE):
+# an option added to one and not to the other fails.
 #
 #   man_pages_test.sh PAGE...
 set -euo pipefail
 
 (($# > 0)) || { echo "usage: $0 PAGE..." >&2; exit 2; }
-# The names a translation keeps as they stand: --options, [Sections], Key=value, VARIABLE_NAMES.
+# The names a translation keeps as they stand: --options, [Sections], Key=value, SettingsKeys,
+# VARIABLE_NAMES.
 names() {
-  grep -oE '\\-\\-[a-z]+(\\-[a-z]+)*|\[[A-Z][A-Za-z]+\]|\<[A-Z][A-Za-z]+=[0-9]+|\<[A-Z]+_[A-Z_]+\>' \
-    "$1" | sort -u
+  grep -oE '\\-\\-[a-z]+(\\-[a-z]+)*|\[[A-Z][A-Za-z]+\]|\<[A-Z][A-Za-z]+=[0-9]+' "$1" | sort -u
+  grep -oE '\<[A-Z][a-z]+[A-Z][A-Za-z]*\>|\<[A-Z]+_[A-Z_]+\>' "$1" | sort -u
 }
 failed=0
 for page in "$@"; do
