@@ -14,9 +14,11 @@
 
 #include "app/message_box.h"
 #include "app/recent_databases.h"
+#include "app/target_restore.h"
 #include "app/titles.h"
 #include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
+#include "conversion/target_backup.h"
 #include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
@@ -71,6 +73,7 @@ QPalette FormPalette(QPalette palette) {
 const QString kDatabasesLink = QStringLiteral("databases");
 const QString kReportLink = QStringLiteral("report");
 const QString kCopyLink = QStringLiteral("copy");
+const QString kRestoreLink = QStringLiteral("restore");
 
 // Failures that a choice of other databases mends: a database that cannot be reached or opened
 // (missing, no database, held by another program, not ours to open, the login refused).
@@ -196,7 +199,7 @@ conversion::ConnectionSettings TForm1::CurrentSettings() {
 }
 
 void TForm1::BitBtn1Click() {
-  if (Running()) return;
+  if (Running() || restoring_) return;
   conversion::ConnectionSettings settings;
   try {
     settings = CurrentSettings();
@@ -303,6 +306,7 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
   pending_changes_ = 0;
   notice_.clear();
   links_.clear();
+  restorable_backup_.clear();
   feed_.Restart(QStringLiteral("connecting…"));
   report_path_ = report ? QString::fromStdString(report->Path().string()) : QString();
   conversion::RunOptions options;
@@ -367,6 +371,8 @@ void TForm1::Finish(std::exception_ptr error) {
       links_.append({kReportLink,
                      QStringLiteral("open report (%1)").arg(QFileInfo(report_path_).fileName())});
     }
+    // After a failure past the first change, the backup made before it is the way back.
+    if (!restorable_backup_.isEmpty()) links_.append({kRestoreLink, RestoreLinkText()});
     // Other databases can be chosen between runs; after a failure they caused, the link says so.
     links_.append({kDatabasesLink, error && DatabasesWereTheProblem(error)
                                        ? QStringLiteral("change databases")
@@ -422,6 +428,7 @@ void TForm1::ShowDatasets(bool quiet) {
 
 void TForm1::ShowStatus(const RunStatus& status) {
   status_text_ = status.Text();
+  if (status.Ended()) restorable_backup_ = status.RestorableBackup();
   RefreshStatus();
   // The question whether to stop has no object any more.
   if (status.Ended()) CloseStopQuestion();
@@ -442,15 +449,18 @@ void TForm1::RefreshStatus() {
   if (!notice_.isEmpty()) first.append(notice_);
   first.removeAll(QString());
   lines.first() = first.join(QStringLiteral(" · "));
-  LblStatus->SetText(lines.join(QLatin1Char('\n')), Running() ? QList<StatusLine::Link>() : links_);
+  LblStatus->SetText(lines.join(QLatin1Char('\n')),
+                     Running() || restoring_ ? QList<StatusLine::Link>() : links_);
 }
 
 void TForm1::FollowLink(const QString& id) {
-  if (Running()) return;
+  if (Running() || restoring_) return;
   if (id == kDatabasesLink) {
     ChooseDatabases();
   } else if (id == kReportLink) {
     OpenReport();
+  } else if (id == kRestoreLink) {
+    RestoreBackup();
   } else if (id == kCopyLink) {
     QGuiApplication::clipboard()->setText(report_path_);
     notice_ = QStringLiteral("The path of the findings report is on the clipboard.");
@@ -464,6 +474,45 @@ void TForm1::OpenReport() {
   const StatusLine::Link copy{kCopyLink, QStringLiteral("copy path")};
   if (!links_.contains(copy)) links_.append(copy);
   RefreshStatus();
+}
+
+void TForm1::RestoreBackup() {
+  const QString backup = restorable_backup_;
+  const QString target = QString::fromStdString(module_.ADCKesto.DatabaseName());
+  if (!ConfirmRestore(this, backup, target)) return;
+  restoring_ = true;
+  notice_.clear();
+  // The restore closes the target's connection: the lower grid is empty until it reopens.
+  DsKesto->Clear();
+  BitBtn1->setEnabled(false);
+  DBGrid2->SetBusy(true);
+  status_text_ = RestoringText();
+  RefreshStatus();
+  data_.Ask(
+      this,
+      [this, backup] {
+        conversion::RestoreTarget(module_.ADCKesto, backup.toStdString());
+        // The table the run left open, as the backup has it.
+        module_.ADCKesto.Open();
+        if (!module_.TblKesto.TableName().empty()) module_.TblKesto.Open();
+        return true;
+      },
+      [this, backup](bool, std::exception_ptr error) {
+        restoring_ = false;
+        BitBtn1->setEnabled(true);
+        DBGrid2->SetBusy(false);
+        ShowDatasets(error != nullptr);
+        if (error) {
+          // Still the way back: the operator may mend the cause (close the program that holds
+          // the target, say) and follow the link again.
+          status_text_ = NotRestoredText(QString::fromStdString(MessageOf(error)));
+        } else {
+          status_text_ = RestoredText(backup);
+          restorable_backup_.clear();
+          links_.removeAll(StatusLine::Link{kRestoreLink, RestoreLinkText()});
+        }
+        RefreshStatus();
+      });
 }
 
 void TForm1::CloseStopQuestion() {

@@ -110,6 +110,9 @@ class TForm1 : public QWidget {
   void ShowIdleStatus(const conversion::ConnectionSettings& settings);
   void FollowLink(const QString& id);
   void OpenReport();
+  // Asks, then replaces the target by the backup the failed run made before its first change, on
+  // the data thread; the lower grid then shows the target as restored.
+  void RestoreBackup();
   // Within the screen's available area, whatever the scale.
   void FitToScreen();
 
@@ -127,8 +130,10 @@ class TForm1 : public QWidget {
   QString session_password_;  // typed in the dialog, or read from the secret store
   QString status_text_;       // the run's status, or the idle line
   QList<StatusLine::Link> links_;
-  QString notice_;           // a sentence about what the operator last did from the status line
-  int pending_changes_ = 0;  // of the lower grid since the last run
+  QString notice_;             // a sentence about what the operator last did from the status line
+  int pending_changes_ = 0;    // of the lower grid since the last run
+  QString restorable_backup_;  // of the last run, when it failed after its first change
+  bool restoring_ = false;     // the restore works on the data thread
   // Last: destroyed first, after its tasks have ended, while everything they use still exists.
   DataThread data_;
 };

@@ -50,6 +50,12 @@ class RunFeed final : public conversion::RunObserver {
   void CheckProgress(const std::string& phase, long long rows_checked, long long total) override;
   // Without rows that cannot be converted the run goes on unasked.
   CheckDecision CheckFinished(const conversion::CheckResult& result) override;
+  void BackupStarted() override {
+    Change([](RunStatus& status) { status.BackingUp(); });
+  }
+  void BackupFinished(const conversion::BackupSummary& backup) override {
+    Change([&](RunStatus& status) { status.BackedUp(backup); });
+  }
   void CountingStarted(const std::string& phase) override {
     Step(QStringLiteral("counting %1…").arg(QString::fromStdString(phase)));
   }

@@ -6,6 +6,8 @@
 
 #include "app/count_text.h"
 #include "conversion/display_text.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -19,7 +21,26 @@ QString Seconds(double seconds) {
   return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
 }
 
+QString Translated(const char* text, std::initializer_list<std::string_view> values = {}) {
+  return QString::fromStdString(i18n::Format(i18n::Tr(text), values));
+}
+
+// "backup: /home/x/kesto-20270103-132540.fbk (3.456.000 bytes in 0.4 s)".
+QString BackupLine(const conversion::BackupSummary& backup) {
+  return Translated("backup: %s (%s bytes in %s s)",
+                    {backup.path, i18n::Count(backup.bytes), i18n::Decimal(backup.seconds, 1)});
+}
+
 }  // namespace
+
+void RunStatus::BackingUp() {
+  Step(Translated("backing up the target…"));
+}
+
+void RunStatus::BackedUp(const conversion::BackupSummary& backup) {
+  backup_ = backup;
+  Step(BackupLine(backup));
+}
 
 void RunStatus::Step(const QString& text) {
   kind_ = Kind::kStep;
@@ -92,9 +113,22 @@ void RunStatus::Finished() {
   if (!findings.isEmpty()) {
     text_ += QStringLiteral("\nfindings: ") + findings.join(QStringLiteral(" · "));
   }
+  if (backup_) text_ += QLatin1Char('\n') + BackupLine(*backup_);
 }
 
 void RunStatus::Failed(const conversion::RunFailure& failure) {
+  FailedWithoutBackup(failure);
+  // After the first change the backup is the way back: here, or with the converter.
+  if (!failure.restore_command.empty() && !failure.backup.empty()) {
+    restorable_backup_ = QString::fromStdString(failure.backup);
+    text_ +=
+        QLatin1Char('\n') +
+        Translated("The backup %s restores the target as it was before the run, here or with: %s",
+                   {failure.backup, failure.restore_command});
+  }
+}
+
+void RunStatus::FailedWithoutBackup(const conversion::RunFailure& failure) {
   kind_ = Kind::kEnded;
   if (rows_cannot_convert_ > 0 && !converting_without_) {
     // The operator has seen the rows in the findings box: the line only says how the run ended.

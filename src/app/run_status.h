@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "conversion/progress.h"
@@ -39,11 +40,22 @@ class RunStatus {
   void Finished();
   void Failed(const conversion::RunFailure& failure);
 
+  // The backup before the first change: its progress, then its file, which the summary names, or
+  // a failure after the first change names with the way back.
+  void BackingUp();
+  void BackedUp(const conversion::BackupSummary& backup);
+  // The backup that restores the target as it was before a run that failed after its first
+  // change; "" otherwise.
+  const QString& RestorableBackup() const { return restorable_backup_; }
+
   bool Ended() const { return kind_ == Kind::kEnded; }
   // The line, with the rate and the time left as of `now`.
   QString Text(Clock::time_point now = Clock::now()) const;
 
  private:
+  // How the run ended, before the backup's line.
+  void FailedWithoutBackup(const conversion::RunFailure& failure);
+
   enum class Kind { kNone, kStep, kRows, kEnded };
   Kind kind_ = Kind::kNone;
   QString text_;  // kStep and kEnded: the whole line; kRows: the label
@@ -55,4 +67,6 @@ class RunStatus {
   long long rows_cannot_convert_ = 0;                            // found by the check
   std::array<long long, conversion::kFindingKinds> findings_{};  // by kind, all phases
   bool converting_without_ = false;  // the operator chose to convert the other rows
+  std::optional<conversion::BackupSummary> backup_;
+  QString restorable_backup_;
 };

@@ -18,11 +18,13 @@
 #include "app/Unit1.h"
 #include "app/databases_dialog.h"
 #include "app/findings_box.h"
+#include "app/target_restore.h"
 #include "conversion/conversion_fixture.h"
 #include "db/table.h"
 #include "demo/schemas.h"
 #include "operator.h"
 #include "support/held_rows.h"
+#include "support/run_data.h"
 
 namespace {
 
@@ -738,6 +740,68 @@ TEST_F(WindowRunTest, TheStatusLineOffersTheFindingsReport) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), form->ReportPath());
   EXPECT_TRUE(
       form->LblStatus->Text().contains("The path of the findings report is on the clipboard."));
+}
+
+// A target whose ACADFORN refuses the 20th supplier: the check cannot foresee a trigger, so the run
+// fails after its first change. The status line names the backup made before it and offers the
+// restore; confirmed, it is refused while another connection holds the target and then brings
+// every table back row for row, and the lower grid shows the target as restored.
+TEST_F(WindowRunTest, AfterAFailureThatChangedTheTargetTheStatusLineOffersItsBackup) {
+  std::vector<std::u16string> source = testsupport::WholeRunSource(5);
+  const std::vector<std::u16string> suppliers = testsupport::MoreSuppliers(25);
+  source.insert(source.end(), suppliers.begin(), suppliers.end());
+  std::vector<std::u16string> target = testsupport::WholeRunTarget();
+  for (const std::vector<std::u16string>& more :
+       {testsupport::UnrelatedTable(), testsupport::RefuseSupplier(117)}) {
+    target.insert(target.end(), more.begin(), more.end());
+  }
+  CreateDatabases({source}, target);
+  const RowList before = testsupport::EveryTargetRow(*target_);
+  auto form = OpenWindow();
+  Operator operator_([](QWidget*, const SeenBox& box) {
+    if (box.title == "Restore the target") return QStringLiteral("Restore");
+    return box.text == "pronto" ? QStringLiteral("OK") : QStringLiteral("continue application");
+  });
+  RunToTheEnd(*form);
+  ASSERT_EQ(operator_.Seen().size(), 1u);
+  ASSERT_NE(testsupport::EveryTargetRow(*target_), before);
+  const QString backups = qEnvironmentVariable("XDG_DATA_HOME") + "/norva2kesto/backups/";
+  const QString text = form->LblStatus->Text();
+  const qsizetype named = text.indexOf("\nThe backup " + backups);
+  ASSERT_NE(named, -1) << text.toStdString();
+  const QString backup = text.mid(named + 12, text.indexOf(' ', named + 12) - named - 12);
+  EXPECT_TRUE(QFile::exists(backup)) << backup.toStdString();
+  EXPECT_TRUE(
+      text.endsWith(" restores the target as it was before the run, here or with: "
+                    "norva2kesto-cli --restore '" +
+                    backup + "' --target '" + QString::fromStdString(target_->Path()) + "'"))
+      << text.toStdString();
+  const StatusLine::Link restore{"restore", "restore the target as it was before the run"};
+  ASSERT_TRUE(form->LblStatus->Links().contains(restore));
+
+  {
+    // Another program holds the target: nothing is done, and the offer stays.
+    auto holder = target_->Connect();
+    emit form->LblStatus->LinkChosen("restore");
+    WaitUntil([&] { return form->LblStatus->Text().startsWith("The target could not be"); });
+    EXPECT_TRUE(form->LblStatus->Links().contains(restore));
+  }
+  EXPECT_NE(testsupport::EveryTargetRow(*target_), before);
+
+  emit form->LblStatus->LinkChosen("restore");
+  ASSERT_EQ(operator_.Seen().size(), 3u);
+  const SeenBox& question = operator_.Seen().back();
+  EXPECT_TRUE(question.text.contains(BackupTime(backup))) << question.text.toStdString();
+  EXPECT_TRUE(question.text.contains(backup)) << question.text.toStdString();
+  WaitUntil([&] { return form->LblStatus->Text().startsWith("The target was restored"); });
+  EXPECT_EQ(form->LblStatus->Text(),
+            "The target was restored as it was before the run from the backup " + backup + ".");
+  EXPECT_FALSE(form->LblStatus->Links().contains(restore));
+  WaitUntil([&] { return form->DsKesto->Browsing(); });
+  EXPECT_EQ(form->DsKesto->Columns(), TargetColumns("ACADFORN"));
+  EXPECT_TRUE(form->BitBtn1->isEnabled());
+  form.reset();  // commits nothing more: the grid only read
+  EXPECT_EQ(testsupport::EveryTargetRow(*target_), before);
 }
 
 // Tab and Shift+Tab move between cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid, from a cell
