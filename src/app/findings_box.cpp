@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "app/count_text.h"
 #include "conversion/display_text.h"
 #include "crash/ui/title_fit.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ class FindingsModel final : public QAbstractTableModel {
   const std::vector<conversion::Finding> findings_;
 };
 
+QString Translated(const char* text, std::initializer_list<std::string_view> values = {}) {
+  return QString::fromStdString(i18n::Format(i18n::Tr(text), values));
+}
+
 // The value's column is no wider than this when the box opens, so that the reason beside it keeps
 // room: a long value is cut with "…", and its tooltip or a wider column shows it whole.
 constexpr int kWidestValue = 200;
@@ -148,9 +154,22 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
     rows_->setColumnWidth(FindingsModel::kValue, kWidestValue);
   }
 
+  // The selected row's reason whole, however narrow its column.
+  auto* reason = new QLabel(this);
+  reason->setObjectName(QStringLiteral("reason"));
+  reason->setWordWrap(true);
+  reason->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  connect(rows_->selectionModel(), &QItemSelectionModel::currentRowChanged, reason,
+          [this, reason](const QModelIndex& current) {
+            reason->setText(
+                rows_->model()->index(current.row(), FindingsModel::kReason).data().toString());
+          });
+  if (rows_->model()->rowCount() > 0) rows_->selectRow(0);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(heading);
   layout->addWidget(rows_, 1);
+  layout->addWidget(reason);
   if (!all_listed) {
     auto* more = new QLabel(
         QStringLiteral("The first %1 are listed here; the findings report lists them all.")
@@ -166,14 +185,34 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
     auto* open_folder = new QPushButton(QStringLiteral("Open folder"), this);
     open_folder->setObjectName(QStringLiteral("openFolder"));
     open_folder->setAutoDefault(false);
-    connect(open_folder, &QPushButton::clicked, this, [report] {
-      QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(report).absolutePath()));
+    // Where no file manager answers, the box says so and offers the folder's path to paste.
+    const QString folder = QFileInfo(report).absolutePath();
+    auto* not_opened = new QLabel(
+        Translated("Nothing could open the folder %s: copy its path and open it in a file manager "
+                   "or a terminal.",
+                   {folder.toStdString()}),
+        this);
+    not_opened->setObjectName(QStringLiteral("folderNotOpened"));
+    not_opened->setWordWrap(true);
+    not_opened->hide();
+    auto* copy_path = new QPushButton(Translated("Copy path"), this);
+    copy_path->setObjectName(QStringLiteral("copyPath"));
+    copy_path->setAutoDefault(false);
+    copy_path->hide();
+    connect(copy_path, &QPushButton::clicked, this,
+            [folder] { QGuiApplication::clipboard()->setText(folder); });
+    connect(open_folder, &QPushButton::clicked, this, [folder, not_opened, copy_path] {
+      if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) return;
+      not_opened->show();
+      copy_path->show();
     });
     auto* report_line = new QHBoxLayout;
     report_line->addWidget(new QLabel(QStringLiteral("Findings report:"), this));
     report_line->addWidget(path, 1);
     report_line->addWidget(open_folder);
+    report_line->addWidget(copy_path);
     layout->addLayout(report_line);
+    layout->addWidget(not_opened);
   }
 
   auto* buttons = new QDialogButtonBox(this);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -99,6 +101,39 @@ TEST(FindingsBoxTest, ShowsTheCountTheRowsByTheirKeysAndTheReport) {
   EXPECT_EQ(without_report.findChild<QLabel*>("report"), nullptr);
   EXPECT_EQ(FindingsBox::Headline(1), "1 row cannot be converted");
   EXPECT_EQ(FindingsBox::Headline(1234), "1,234 rows cannot be converted");
+}
+
+// A reason longer than its column is shown whole, wrapped, for the selected row; "Open folder"
+// where nothing opens a folder (the offscreen platform) says so and offers the folder's path.
+TEST(FindingsBoxTest, TheSelectedReasonIsShownWholeAndAFolderNotOpenedIsSaid) {
+  conversion::CheckResult found = Found();
+  found.failing[1].message = std::string(300, 'x') + " and the end of the reason";
+  QWidget owner;
+  FindingsBox box(found, kReport, &owner);
+  box.resize(400, 300);
+  box.show();
+  const auto* reason = box.findChild<QLabel*>("reason");
+  ASSERT_NE(reason, nullptr);
+  EXPECT_TRUE(reason->wordWrap());
+  EXPECT_EQ(reason->text(), QString::fromStdString(found.failing[0].message));
+  box.Rows()->selectRow(1);
+  EXPECT_EQ(reason->text(), QString::fromStdString(found.failing[1].message));
+  EXPECT_LE(reason->width(), box.width());
+
+  const auto* not_opened = box.findChild<QLabel*>("folderNotOpened");
+  auto* copy_path = box.findChild<QPushButton*>("copyPath");
+  ASSERT_NE(not_opened, nullptr);
+  ASSERT_NE(copy_path, nullptr);
+  EXPECT_FALSE(not_opened->isVisible());
+  EXPECT_FALSE(copy_path->isVisible());
+  QTest::mouseClick(box.findChild<QPushButton*>("openFolder"), Qt::LeftButton);
+  EXPECT_TRUE(not_opened->isVisible());
+  EXPECT_EQ(not_opened->text(),
+            "Nothing could open the folder /home/op/.local/share/norva2kesto/reports: copy its "
+            "path and open it in a file manager or a terminal.");
+  ASSERT_TRUE(copy_path->isVisible());
+  QTest::mouseClick(copy_path, Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "/home/op/.local/share/norva2kesto/reports");
 }
 
 // The run's thread asks and waits; each way of answering gives it its decision, and only the
