@@ -340,6 +340,7 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
       // A run that failed before it found anything leaves no report.
       if (report && error) report->CloseAfterFailure();
       if (report && !error) report->Close();
+      if (report) feed_.TextCuts(report->TextCuts());
     } catch (...) {
       if (!error) error = std::current_exception();  // the run's own failure tells more
     }

@@ -80,6 +80,11 @@ class RunFeed final : public conversion::RunObserver {
     Change([&](RunStatus& status) { status.Failed(failure); });
   }
 
+  // After the run, on the run's thread: the report's text cuts, for the summary.
+  void TextCuts(const std::vector<conversion::TextCutColumn>& columns) {
+    Change([&](RunStatus& status) { status.TextCuts(columns); });
+  }
+
   // Posts a delivery of what is waiting now.
   void Flush();
 

@@ -6,7 +6,6 @@
 
 #include "app/count_text.h"
 #include "conversion/display_text.h"
-#include "i18n/numbers.h"
 #include "i18n/translate.h"
 
 namespace {
@@ -28,7 +27,8 @@ QString Translated(const char* text, std::initializer_list<std::string_view> val
 // "backup: /home/x/kesto-20270103-132540.fbk (3.456.000 bytes in 0.4 s)".
 QString BackupLine(const conversion::BackupSummary& backup) {
   return Translated("backup: %s (%s bytes in %s s)",
-                    {backup.path, i18n::Count(backup.bytes), i18n::Decimal(backup.seconds, 1)});
+                    {backup.path, CountText(backup.bytes).toStdString(),
+                     QString::number(backup.seconds, 'f', 1).toStdString()});
 }
 
 }  // namespace
@@ -40,6 +40,21 @@ void RunStatus::BackingUp() {
 void RunStatus::BackedUp(const conversion::BackupSummary& backup) {
   backup_ = backup;
   Step(BackupLine(backup));
+}
+
+void RunStatus::TextCuts(const std::vector<conversion::TextCutColumn>& columns) {
+  if (kind_ != Kind::kEnded || columns.empty()) return;
+  QStringList cuts;
+  for (const conversion::TextCutColumn& column : columns) {
+    const std::string rows = CountText(column.cuts).toStdString();
+    const std::string lost = CountText(static_cast<long long>(column.longest_loss)).toStdString();
+    cuts.append(QString::fromStdString(
+        i18n::Format(i18n::TrN("text cut in %s %s: %s row, at most %s characters lost",
+                               "text cut in %s %s: %s rows, at most %s characters lost",
+                               static_cast<unsigned long long>(column.cuts)),
+                     {column.phase, column.target_column, rows, lost})));
+  }
+  text_ += QLatin1Char('\n') + cuts.join(QStringLiteral(" · "));
 }
 
 void RunStatus::Step(const QString& text) {

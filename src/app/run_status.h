@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "conversion/findings.h"
 #include "conversion/progress.h"
 
 class RunStatus {
@@ -44,6 +45,8 @@ class RunStatus {
   // a failure after the first change names with the way back.
   void BackingUp();
   void BackedUp(const conversion::BackupSummary& backup);
+  // The findings report's text cuts by column, once it is closed: a line of the summary.
+  void TextCuts(const std::vector<conversion::TextCutColumn>& columns);
   // The backup that restores the target as it was before a run that failed after its first
   // change; "" otherwise.
   const QString& RestorableBackup() const { return restorable_backup_; }

@@ -66,6 +66,14 @@ void StatusLine::Show() {
   }
   QStringList lines = text_.split(QLatin1Char('\n'));
   bool cut = false;
+  // The lines that do not fit into the height are left out, the last shown one ending in "…":
+  // the tooltip has them all.
+  const int room = std::max(1, contentsRect().height() / std::max(1, fontMetrics().lineSpacing()));
+  if (lines.size() > room) {
+    lines.resize(room);
+    lines.last() += QChar(0x2026);
+    cut = true;
+  }
   QStringList shown;
   QStringList plain;
   for (qsizetype number = 0; number < lines.size(); ++number) {

@@ -533,3 +533,44 @@ TEST_F(BrowseTest, AQueryIsReadFromItsFirstRowAndNotChanged) {
 }
 
 }  // namespace
+
+// The summary after a run names its backup and the text cuts by column; a failure after the
+// first change names the backup and the way back, which the window then offers.
+TEST(RunStatusTest, TheSummaryNamesTheBackupAndTheTextCuts) {
+  const conversion::BackupSummary backup{"/b/KESTO-20270103-132540.fbk", 4096, 0.2};
+  RunStatus finished;
+  finished.BackingUp();
+  EXPECT_EQ(finished.Text(), "backing up the target…");
+  finished.BackedUp(backup);
+  EXPECT_EQ(finished.Text(), "backup: /b/KESTO-20270103-132540.fbk (4,096 bytes in 0.2 s)");
+  finished.PhaseFinished({"products", 3, 3, 0, 0.5, 0});
+  finished.Finished();
+  finished.TextCuts({{"products", "DESCRICAO", 2, 14}, {"suppliers", "NOME", 1, 3}});
+  EXPECT_EQ(finished.Text(),
+            "pronto in 0.5 s\nproducts 3 rows (0.5 s)\nbackup: /b/KESTO-20270103-132540.fbk "
+            "(4,096 bytes in 0.2 s)\ntext cut in products DESCRICAO: 2 rows, at most 14 "
+            "characters lost · text cut in suppliers NOME: 1 row, at most 3 characters lost");
+  EXPECT_EQ(finished.RestorableBackup(), "");
+
+  RunStatus failed;
+  failed.BackedUp(backup);
+  conversion::RunFailure failure;
+  failure.phase = "suppliers";
+  failure.message = "fornecedor recusado";
+  failure.backup = backup.path;
+  failure.restore_command = "norva2kesto-cli --restore '" + backup.path + "' --target '/k.fdb'";
+  failed.Failed(failure);
+  EXPECT_EQ(failed.Text(),
+            "the run failed in suppliers: fornecedor recusado\nThe backup "
+            "/b/KESTO-20270103-132540.fbk restores the target as it was before the run, here or "
+            "with: norva2kesto-cli --restore '/b/KESTO-20270103-132540.fbk' --target '/k.fdb'");
+  EXPECT_EQ(failed.RestorableBackup(), "/b/KESTO-20270103-132540.fbk");
+
+  // Before the first change the target is as it was: nothing to restore.
+  RunStatus unchanged;
+  failure.restore_command.clear();
+  failure.nothing_changed = true;
+  unchanged.Failed(failure);
+  EXPECT_EQ(unchanged.RestorableBackup(), "");
+  EXPECT_EQ(unchanged.Text(), "the run failed in suppliers: fornecedor recusado");
+}

@@ -186,6 +186,22 @@ TEST(WindowTest, TheStatusLineKeepsToItsWidth) {
   EXPECT_LE(form.LblStatus->fontMetrics().horizontalAdvance(lines[1]),
             form.LblStatus->contentsRect().width());
   EXPECT_EQ(form.LblStatus->toolTip(), text);
+
+  // More lines than its height holds: those that fit, the last ending in "…", and all of them in
+  // the tooltip.
+  form.resize(912, 441);
+  const QString summary = text + QStringLiteral(
+                                     "\nfindings: 12 text cut\nbackup: /b/kesto.fbk (1,024 bytes "
+                                     "in 0.1 s)\ntext cut in products NOME: 12 rows, at most 3 "
+                                     "characters lost");
+  form.LblStatus->SetText(summary);
+  const QStringList shown = form.LblStatus->ShownText().split('\n');
+  ASSERT_LT(shown.size(), 5);
+  EXPECT_LE(static_cast<int>(shown.size()) * form.LblStatus->fontMetrics().lineSpacing(),
+            form.LblStatus->contentsRect().height());
+  EXPECT_EQ(shown[0], "pronto in 10.4 s");
+  EXPECT_TRUE(shown.last().endsWith(QChar(0x2026)));
+  EXPECT_EQ(form.LblStatus->toolTip(), summary);
 }
 
 // A screen reader names every part, and hears the whole status line, also where it is cut.
