@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/count_text.h"
+#include "app/formatted_text.h"
 #include "conversion/display_text.h"
 #include "crash/ui/title_fit.h"
-#include "i18n/translate.h"
 
 namespace {
 
@@ -96,10 +96,6 @@ class FindingsModel final : public QAbstractTableModel {
 
   const std::vector<conversion::Finding> findings_;
 };
-
-QString Translated(const char* text, std::initializer_list<std::string_view> values = {}) {
-  return QString::fromStdString(i18n::Format(i18n::Tr(text), values));
-}
 
 // The value's column is no wider than this when the box opens, so that the reason beside it keeps
 // room: a long value is cut with "…", and its tooltip or a wider column shows it whole.
@@ -188,14 +184,16 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
     // Where no file manager answers, the box says so and offers the folder's path to paste.
     const QString folder = QFileInfo(report).absolutePath();
     auto* not_opened = new QLabel(
-        Translated("Nothing could open the folder %s: copy its path and open it in a file manager "
-                   "or a terminal.",
-                   {folder.toStdString()}),
+        Formatted(
+            i18n::Tr(
+                "Nothing could open the folder %s: copy its path and open it in a file manager "
+                "or a terminal."),
+            {folder.toStdString()}),
         this);
     not_opened->setObjectName(QStringLiteral("folderNotOpened"));
     not_opened->setWordWrap(true);
     not_opened->hide();
-    auto* copy_path = new QPushButton(Translated("Copy path"), this);
+    auto* copy_path = new QPushButton(Formatted(i18n::Tr("Copy path")), this);
     copy_path->setObjectName(QStringLiteral("copyPath"));
     copy_path->setAutoDefault(false);
     copy_path->hide();

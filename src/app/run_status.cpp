@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/count_text.h"
+#include "app/formatted_text.h"
 #include "conversion/display_text.h"
-#include "i18n/translate.h"
 
 namespace {
 
@@ -20,21 +20,17 @@ QString Seconds(double seconds) {
   return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
 }
 
-QString Translated(const char* text, std::initializer_list<std::string_view> values = {}) {
-  return QString::fromStdString(i18n::Format(i18n::Tr(text), values));
-}
-
 // "backup: /home/x/kesto-20270103-132540.fbk (3.456.000 bytes in 0.4 s)".
 QString BackupLine(const conversion::BackupSummary& backup) {
-  return Translated("backup: %s (%s bytes in %s s)",
-                    {backup.path, CountText(backup.bytes).toStdString(),
-                     QString::number(backup.seconds, 'f', 1).toStdString()});
+  return Formatted(i18n::Tr("backup: %s (%s bytes in %s s)"),
+                   {backup.path, CountText(backup.bytes).toStdString(),
+                    QString::number(backup.seconds, 'f', 1).toStdString()});
 }
 
 }  // namespace
 
 void RunStatus::BackingUp() {
-  Step(Translated("backing up the target…"));
+  Step(Formatted(i18n::Tr("backing up the target…")));
 }
 
 void RunStatus::BackedUp(const conversion::BackupSummary& backup) {
@@ -48,11 +44,10 @@ void RunStatus::TextCuts(const std::vector<conversion::TextCutColumn>& columns) 
   for (const conversion::TextCutColumn& column : columns) {
     const std::string rows = CountText(column.cuts).toStdString();
     const std::string lost = CountText(static_cast<long long>(column.longest_loss)).toStdString();
-    cuts.append(QString::fromStdString(
-        i18n::Format(i18n::TrN("text cut in %s %s: %s row, at most %s characters lost",
-                               "text cut in %s %s: %s rows, at most %s characters lost",
-                               static_cast<unsigned long long>(column.cuts)),
-                     {column.phase, column.target_column, rows, lost})));
+    cuts.append(Formatted(i18n::TrN("text cut in %s %s: %s row, at most %s characters lost",
+                                    "text cut in %s %s: %s rows, at most %s characters lost",
+                                    static_cast<unsigned long long>(column.cuts)),
+                          {column.phase, column.target_column, rows, lost}));
   }
   text_ += QLatin1Char('\n') + cuts.join(QStringLiteral(" · "));
 }
@@ -138,8 +133,10 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
     restorable_backup_ = QString::fromStdString(failure.backup);
     text_ +=
         QLatin1Char('\n') +
-        Translated("The backup %s restores the target as it was before the run, here or with: %s",
-                   {failure.backup, failure.restore_command});
+        Formatted(
+            i18n::Tr(
+                "The backup %s restores the target as it was before the run, here or with: %s"),
+            {failure.backup, failure.restore_command});
   }
 }
 

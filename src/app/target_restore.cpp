@@ -6,16 +6,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include "app/formatted_text.h"
 #include "crash/ui/title_fit.h"
-#include "i18n/translate.h"
-
-namespace {
-
-QString Translated(const char* text, std::initializer_list<std::string_view> values = {}) {
-  return QString::fromStdString(i18n::Format(i18n::Tr(text), values));
-}
-
-}  // namespace
 
 QString BackupTime(const QString& path) {
   static const QRegularExpression kStamp(QStringLiteral("-(\\d{8}-\\d{6})\\.fbk$"));
@@ -30,12 +22,14 @@ QString BackupTime(const QString& path) {
 
 bool ConfirmRestore(QWidget* parent, const QString& backup, const QString& target) {
   QMessageBox question(
-      QMessageBox::Question, Translated("Restore the target"),
-      Translated("Replace the target %s by its backup of %s, made before the run? Everything "
-                 "written to the target since then is lost. The backup is %s.",
-                 {target.toStdString(), BackupTime(backup).toStdString(), backup.toStdString()}),
+      QMessageBox::Question, Formatted(i18n::Tr("Restore the target")),
+      Formatted(
+          i18n::Tr("Replace the target %s by its backup of %s, made before the run? Everything "
+                   "written to the target since then is lost. The backup is %s."),
+          {target.toStdString(), BackupTime(backup).toStdString(), backup.toStdString()}),
       QMessageBox::NoButton, parent);
-  QAbstractButton* restore = question.addButton(Translated("Restore"), QMessageBox::AcceptRole);
+  QAbstractButton* restore =
+      question.addButton(Formatted(i18n::Tr("Restore")), QMessageBox::AcceptRole);
   question.setDefaultButton(question.addButton(QMessageBox::Cancel));
   FitTitle(question);
   question.exec();
@@ -43,18 +37,18 @@ bool ConfirmRestore(QWidget* parent, const QString& backup, const QString& targe
 }
 
 QString RestoreLinkText() {
-  return Translated("restore the target as it was before the run");
+  return Formatted(i18n::Tr("restore the target as it was before the run"));
 }
 
 QString RestoringText() {
-  return Translated("restoring the target from the backup…");
+  return Formatted(i18n::Tr("restoring the target from the backup…"));
 }
 
 QString RestoredText(const QString& backup) {
-  return Translated("The target was restored as it was before the run from the backup %s.",
-                    {backup.toStdString()});
+  return Formatted(i18n::Tr("The target was restored as it was before the run from the backup %s."),
+                   {backup.toStdString()});
 }
 
 QString NotRestoredText(const QString& reason) {
-  return Translated("The target could not be restored: %s", {reason.toStdString()});
+  return Formatted(i18n::Tr("The target could not be restored: %s"), {reason.toStdString()});
 }
