@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qtkeychain-qt6-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb
+  xvfb dbus at-spi2-core
   libdw-dev libcapstone-dev xdg-utils
   xdotool imagemagick openbox
   librsvg2-bin dpkg-dev file lintian groff-base
