@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/progress_reporter.h"
+#include "cli/verification_command.h"
 #include "conversion/conversion_run.h"
 #include "conversion/display_text.h"
 #include "conversion/failure_class.h"
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
       return kExitUsage;
     }
-  } else if (run_options.check != conversion::RunOptions::Check::kNone) {
+  } else if (run_options.check != conversion::RunOptions::Check::kNone || options.verify ||
+             options.verify_after) {
     // Without a data folder of its own (a user without a home) the run still goes on: the check
     // protects the target all the same, and stderr lists the first failing rows.
     try {
@@ -220,6 +222,12 @@ int main(int argc, char** argv) {
   try {
     std::fprintf(stderr, "source: %s\ntarget: %s\nuser:   %s\n", settings.source_database.c_str(),
                  settings.target_database.c_str(), settings.user.c_str());
+    if (options.verify) {
+      const int status =
+          cli::VerifyAndReport(*module, console, reporter, stop_signals, report.get());
+      FinishReport(report.get(), true);
+      return status;
+    }
 
     conversion::ConversionRun run(*module, console, reporter, run_options, report.get());
     const process::StopSignals::Watching watching(stop_signals, [&run](int signal_number) {
@@ -247,8 +255,11 @@ int main(int argc, char** argv) {
       return kExitFailed;
     }
     if (options.check_only) reporter.PrintCheckSummary();
+    const int status = options.verify_after ? cli::VerifyAndReport(*module, console, reporter,
+                                                                   stop_signals, report.get())
+                                            : 0;
     FinishReport(report.get(), true);
-    return 0;
+    return status;
   } catch (...) {
     try {
       FinishReport(report.get(), false);

@@ -9,6 +9,8 @@ const char* const kUsage =
     "                       [--check | --no-check | --skip-failing-rows] [--allow-cascade]\n"
     "                       [--report FILE] [--backup FILE | --no-backup]\n"
     "       norva2kesto-cli --restore FILE [--target DATABASE] [--user NAME] [--config FILE]\n"
+    "       norva2kesto-cli --verify [--source DATABASE] [--target DATABASE] [--user NAME]\n"
+    "                       [--config FILE] [--report FILE]\n"
     "\n"
     "Converts the products, customers and suppliers of a Norva database into a Kesto database:\n"
     "the target tables are emptied and refilled, exactly as the window's button does. First it\n"
@@ -33,6 +35,11 @@ const char* const kUsage =
     "  --restore FILE     replace the target by the backup FILE, as it was before a run; only\n"
     "                     when nobody else is connected to it\n"
     // --- end of backup and restore ---
+    "  --verify           change nothing: compare the target with what the conversion gives from\n"
+    "                     the source now, row by row; exit 0 when equal, 1 when not (the first 20\n"
+    "                     differences here, all of them in the findings report). It takes about\n"
+    "                     a quarter of a run's time\n"
+    "  --verify-after     convert, then verify after \"pronto\"\n"
     "  --source DATABASE  the Norva database (default: the settings file's [Source] Database)\n"
     "  --target DATABASE  the Kesto database (default: the settings file's [Target] Database)\n"
     "  --user NAME        the database user (default: ISC_USER, else the settings file's)\n"
@@ -48,7 +55,8 @@ const char* const kUsage =
     "The password comes from ISC_PASSWORD or the settings file, never from the command line.\n"
     "Exit status: 0 done (--check: the run would go through), 1 the run failed or rows would "
     "fail\n"
-    "(--restore: the restore failed, or nothing was done),\n"
+    "(--restore: the restore failed, or nothing was done; --verify, --verify-after: the target\n"
+    "differs from what the source gives),\n"
     "2 usage error or unusable settings (nothing touched),\n"
     "130/143 stopped by SIGINT/SIGTERM.\n";
 
@@ -81,6 +89,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       continue;
     }
     // --- end of backup and restore ---
+    if (argument == "--verify" || argument == "--verify-after") {
+      (argument == "--verify" ? options.verify : options.verify_after) = true;
+      continue;
+    }
     std::string name = argument;
     std::optional<std::string> value;
     if (const auto equals = argument.find('=');
@@ -122,6 +134,16 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
               "--restore and the options of a run (--source, --check, --no-check, "
               "--skip-failing-rows, --report, --backup, --no-backup)");
   // --- end of backup and restore ---
+  refuse_both(options.verify,
+              options.check_only || options.no_check || options.skip_failing_rows ||
+                  options.backup.has_value() || options.no_backup,
+              "--verify and the options of a run (--check, --no-check, --skip-failing-rows, "
+              "--backup, --no-backup)");
+  refuse_both(options.verify,
+              options.restore.has_value() || options.verify_after || options.allow_cascade,
+              "--verify and --restore, --verify-after or --allow-cascade");
+  refuse_both(options.verify_after, options.check_only || options.restore.has_value(),
+              "--verify-after and --check or --restore");
   return options;
 }
 

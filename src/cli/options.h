@@ -22,6 +22,8 @@ struct Options {
   bool no_backup = false;              // --no-backup
   std::optional<std::string> restore;  // --restore FILE: restore instead of a run
   // --- end of backup and restore ---
+  bool verify = false;        // --verify: verify the target instead of a run
+  bool verify_after = false;  // --verify-after: verify after the run's "pronto"
   bool help = false;
   bool version = false;
 };
@@ -31,7 +33,7 @@ extern const char* const kUsage;
 // Throws std::invalid_argument with the reason on an unknown option, an option without its value,
 // and options that contradict each other (--check with --no-check or --skip-failing-rows,
 // --no-check with --skip-failing-rows, --backup with --no-backup, --restore with any option of a
-// run).
+// run, --verify with any option of a run or with --verify-after, --verify-after with --check).
 Options ParseOptions(const std::vector<std::string>& arguments);
 
 }  // namespace cli

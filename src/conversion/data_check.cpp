@@ -30,7 +30,6 @@ namespace {
 // CheckProgress after this many rows of a phase; the displays pace themselves.
 constexpr long long kProgressRows = 1000;
 
-
 // The text of the source column that the assignment to `target_column` reads, in the source's
 // current row; "" when the column gets a constant or a number.
 std::u16string SourceValueFor(const Mapping& mapping, const std::string& target_column,
@@ -85,12 +84,13 @@ class PhaseChecker {
   // the rows checked (on the thread that runs the check).
   PhaseChecker(CheckConnections connections, const Phase& phase, std::function<void()> stop,
                std::function<void(long long rows, long long total)> progress, FindingsSink* sink,
-               PhaseOutcome& outcome)
+               MappedRows* mapped, PhaseOutcome& outcome)
       : connections_(connections),
         phase_(phase),
         stop_(std::move(stop)),
         progress_(std::move(progress)),
         sink_(sink),
+        mapped_(mapped),
         outcome_(outcome) {
     source_transaction_.SetReadOnly(true);
     target_transaction_.SetReadOnly(true);
@@ -220,10 +220,10 @@ class PhaseChecker {
                    SourceValueFor(phase_.mapping, broken->columns, source_), broken->values,
                    broken->message);
     }
-    target_.Cancel();  // checked, never sent
     if (!key_fields_.empty()) {
       const long long taken = target_keys_.FirstRow(key, row);
       if (taken != row) {
+        target_.Cancel();
         const std::string by = taken == 0 ? "a row the clearing statement keeps"
                                           : "source row " + std::to_string(taken);
         return Fails(row, source_key(), KeyColumns(), DescribeKey(key), DescribeKey(key),
@@ -231,6 +231,8 @@ class PhaseChecker {
                          TStr::ToUtf8(DescribeKey(key)) + " is written by " + by + " already");
       }
     }
+    if (mapped_ != nullptr) mapped_->Add(row, source_, target_);
+    target_.Cancel();  // checked, never sent
     constraints_->Claim(row);
     for (const int index : null_fields_) ++nulls_[index];
     for (Finding& finding : row_findings.found) {
@@ -303,6 +305,7 @@ class PhaseChecker {
   std::function<void()> stop_;
   std::function<void(long long, long long)> progress_;
   FindingsSink* sink_;
+  MappedRows* mapped_;
   PhaseOutcome& outcome_;
   PhaseCheck check_;
   db::Transaction source_transaction_{"CheckNorva", connections_.source};
@@ -326,7 +329,8 @@ class PhaseChecker {
 }  // namespace
 
 CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phases,
-                      RunContext& context, FindingsSink* findings) {
+                      RunContext& context, FindingsSink* findings,
+                      const std::vector<MappedRows*>& mapped) {
   std::vector<PhaseOutcome> outcomes(phases.size());
   std::vector<HeldFindings> held(phases.size());
   // The first phase (the largest) is checked here, with its progress and its findings as they
@@ -358,7 +362,8 @@ CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phase
                   throw RunStopped(/*target_changed=*/false);
                 }
               },
-              nullptr, &held[worker_phase], outcomes[worker_phase])
+              nullptr, &held[worker_phase], mapped.empty() ? nullptr : mapped[worker_phase],
+              outcomes[worker_phase])
               .Run();
         }
       } catch (...) {
@@ -373,7 +378,7 @@ CheckResult CheckData(DataModule& module, const std::vector<const Phase*>& phase
         [&](long long rows, long long total) {
           context.observer.CheckProgress(phases[0]->name, rows, total);
         },
-        findings, outcomes[0])
+        findings, mapped.empty() ? nullptr : mapped[0], outcomes[0])
         .Run();
   } catch (...) {
     abandon = true;

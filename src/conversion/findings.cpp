@@ -25,6 +25,12 @@ std::string_view KindName(FindingKind kind) {
       return "not checked";
     case FindingKind::kRunFailed:
       return "run failed";
+    case FindingKind::kMissing:
+      return "missing";
+    case FindingKind::kExtra:
+      return "extra";
+    case FindingKind::kDiffers:
+      return "differs";
   }
   return "?";
 }

@@ -25,11 +25,18 @@ enum class FindingKind {
   // Not of the check, which counts only the kinds above: the run failed after its first change;
   // `message` says why and how to restore the target. The report's last line.
   kRunFailed,
+  // Of the verification, which compares the target with what the mapping gives from the source;
+  // `message` names the target row ("ACADPROD CODIGO=5"). A row expected and not there; a row
+  // there and not expected; a column whose value differs, `source_value` the expected value
+  // (what the mapping gives from the source), `written_value` the value found.
+  kMissing,
+  kExtra,
+  kDiffers,
 };
 inline constexpr std::size_t kFindingKinds = 7;  // the kinds a check counts
 
 // "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted",
-// "not checked", "run failed": the
+// "not checked", "run failed", "missing", "extra", "differs": the
 // report's and the summaries' names of the kinds.
 std::string_view KindName(FindingKind kind);
 

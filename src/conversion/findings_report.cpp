@@ -109,10 +109,14 @@ std::size_t SectionOf(FindingKind kind) {
       return 5;
     case FindingKind::kNotChecked:
       return 6;
-    case FindingKind::kRunFailed:  // the last line: the way back after a failed run
+    case FindingKind::kMissing:  // the verification's, in the order it finds them
+    case FindingKind::kExtra:
+    case FindingKind::kDiffers:
       return 7;
+    case FindingKind::kRunFailed:  // the last line: the way back after a failed run
+      return 8;
   }
-  return 7;
+  return 8;
 }
 
 // A file without a name in `folder` (or, where the file system cannot make one, a named file

@@ -107,7 +107,8 @@ class FindingsReport final : public FindingsSink {
   ReportOptions options_;
   bool in_default_folder_;
   std::unique_ptr<files::AtomicFile> file_;
-  std::array<Section, kFindingKinds + 1> sections_;  // the check's kinds, then kRunFailed
+  // The check's kinds, the verification's, then kRunFailed.
+  std::array<Section, kFindingKinds + 2> sections_;
   TextCutTally text_cuts_;
   long long findings_ = 0;
   std::string failure_;  // the message of the first write that failed; "" while all went well

@@ -554,6 +554,10 @@ TEST_F(CliTest, UsageErrorsTouchNothing) {
       {"--no-check", "--skip-failing-rows"},
       {"--check", "--skip-failing-rows"},
       {"--report"},
+      {"--verify", "--check"},
+      {"--verify", "--skip-failing-rows"},
+      {"--verify", "--verify-after"},
+      {"--verify-after", "--check"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments[0]);
@@ -864,6 +868,92 @@ TEST_F(BackupTest, ARestoreRefusesWhatIsNoBackupAndATargetInUse) {
 
   const ProcessResult usage = Cli({"--restore", folder / "made.fbk", "--no-check"});
   EXPECT_EQ(usage.exit_status, 2);
+}
+
+// A target converted from a source with every phase at work, and verified against it.
+class VerifyTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+    source_->Execute(WholeRunSource(5));
+    target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema()));
+    target_->Execute(WholeRunTarget());
+    target_->Execute(UnrelatedTable());
+    config_ = std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini";
+    WriteSettings("[Run]\nBackup=0\n");
+  }
+
+  ProcessResult Verify(const std::string& report) {
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), {"--verify", "--report", report});
+    return Cli(arguments);
+  }
+
+  std::string Report(const std::string& name) const {
+    return std::filesystem::path(config_).parent_path() / name;
+  }
+};
+
+// A clean run verifies equal, through --verify-after and through --verify on its own, and the
+// verification changes nothing.
+TEST_F(VerifyTest, ACleanRunVerifiesEqualAndTheVerificationChangesNothing) {
+  std::vector<std::string> arguments = Databases();
+  arguments.push_back("--verify-after");
+  const ProcessResult run = Cli(arguments);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("pronto\nverified: "), std::string::npos) << run.out;
+  const RowList converted = EveryTargetRow(*target_);
+  const ProcessResult verified = Verify(Report("clean.csv"));
+  EXPECT_EQ(verified.exit_status, 0) << verified.err;
+  EXPECT_NE(verified.out.find(" rows equal\n"), std::string::npos) << verified.out;
+  EXPECT_EQ(verified.out.substr(verified.out.find("verified: ")),
+            run.out.substr(run.out.find("verified: ")));
+  EXPECT_EQ(EveryTargetRow(*target_), converted);
+}
+
+// One changed product column, one deleted supplier and one extra product: each named with its
+// key (and the column) on stderr and in the report, exit 1.
+TEST_F(VerifyTest, EveryDifferenceIsNamedByKeyAndColumn) {
+  ASSERT_EQ(Cli(Databases()).exit_status, 0);
+  target_->Execute({u"update ACADPROD set NOME = 'MUDADO' where CODIGO = 2",
+                    u"delete from ACADFORN where CODIGO = (select min(CODIGO) from ACADFORN)",
+                    u"insert into ACADPROD (CODIGO, NOME) values (900, 'A MAIS')"});
+  const RowList changed = EveryTargetRow(*target_);
+  const std::string report = Report("differences.csv");
+  const ProcessResult verified = Verify(report);
+  EXPECT_EQ(verified.exit_status, 1) << verified.err;
+  EXPECT_NE(verified.err.find("differs: ACADPROD CODIGO=2 (products), column NOME: expected "
+                              "\"PRODUTO 2\", found \"MUDADO\".\n"),
+            std::string::npos)
+      << verified.err;
+  EXPECT_NE(verified.err.find("extra: ACADPROD CODIGO=900 (products)"), std::string::npos)
+      << verified.err;
+  EXPECT_NE(verified.err.find("missing: ACADFORN CODIGO="), std::string::npos) << verified.err;
+  EXPECT_NE(verified.err.find("3 differences"), std::string::npos) << verified.err;
+  const std::string lines = ReadFile(report);
+  EXPECT_NE(lines.find("differs,products,2,ID_PRODUTO=2,NOME,PRODUTO 2,MUDADO,ACADPROD CODIGO=2"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("extra,products,,,,,,ACADPROD CODIGO=900"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("missing,suppliers,"), std::string::npos) << lines;
+  EXPECT_EQ(EveryTargetRow(*target_), changed);
+}
+
+// The rows a run without the failing rows leaves out are expected absent.
+TEST_F(VerifyTest, ARunWithoutTheFailingRowsVerifiesEqual) {
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set DESCRICAO = "
+       u"'Feijao Carioca Tipo 1 Pacote de 1 kg e mais um pouco de texto aqui' "
+       u"where ID_PRODUTO = 2"});
+  target_->Execute(
+      {u"alter table ACADPROD drop NOME", u"alter table ACADPROD add NOME varchar(40)"});
+  std::vector<std::string> arguments = Databases();
+  arguments.insert(arguments.end(), {"--skip-failing-rows", "--verify-after"});
+  const ProcessResult run = Cli(arguments);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const ProcessResult verified = Verify(Report("skipped.csv"));
+  EXPECT_EQ(verified.exit_status, 0) << verified.err;
 }
 
 TEST_F(CliTest, ReportsItsVersion) {
