@@ -59,6 +59,7 @@ generator="$build/src/norva2kesto-demo-data"
 readonly max_time_ratio=1.3
 readonly max_memory_ratio=1.5
 readonly max_check_share=0.15  # of the converter's wall time, spent checking before the first change
+readonly max_verify_ratio=0.3  # --verify of the converted target, against the converter's run
 readonly max_phase_ratio=1.15  # with --full: each phase's seconds, converter against baseline
 readonly growth_factor=1.2
 readonly growth_allowance_mib=8
@@ -168,8 +169,9 @@ if $failing; then
 fi
 
 # Runs one tool on a fresh target copy; prints "<seconds> <peak KiB> <rows written> <CPU seconds>
-# <check seconds>"
-# and, with --full, the seconds of each phase.
+# <check seconds> <verify seconds> <verify peak KiB>" and, with --full, the seconds of each phase.
+# The converter's target is then verified (--verify, which must find it equal); 0 0 for the
+# baseline.
 measure() {
   local tool=$1 folder=$2 target="$work/kesto.kst" start end
   mkdir -p "$work"
@@ -197,6 +199,21 @@ measure() {
     'BEGIN {printf "%.3f %d %d %.2f", ns / 1e9, peak, rows, cpu}'
   # The converter's check, as it reports it ("checked in <seconds> s; ..."); 0 for the baseline.
   printf ' %s' "$(awk '$1 == "checked" {print $3; found = 1} END {if (!found) print 0}' "$work/out.txt")"
+  if [[ $tool == baseline ]]; then
+    printf ' 0 0'
+  else
+    start=$(date +%s%N)
+    if ! /usr/bin/time -v -o "$work/verify-time.txt" "$converter" --source "$folder/norva.fdb" \
+      --target "$target" --verify --report "$work/verify.csv" >"$work/verify-out.txt" \
+      2>"$work/verify-err.txt"; then
+      echo "the verification of the converted target failed:" >&2
+      head -30 "$work/verify-err.txt" >&2
+      exit 1
+    fi
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) -v peak="$(awk -F': ' '/Maximum resident set size/ {print $2}' \
+      "$work/verify-time.txt")" 'BEGIN {printf " %.3f %d", ns / 1e9, peak}'
+  fi
   if $full; then
     local phase
     for phase in "${phases[@]}"; do printf ' %s' "$(phase_seconds "$phase" "$work/out.txt")"; done
@@ -218,11 +235,13 @@ count_rows() {
   echo "$sql" | isql-fb -q "$1" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
 }
 
-declare -A time_of peak_of cpu_of rows_of phase_of check_share_of
+declare -A time_of peak_of cpu_of rows_of phase_of check_share_of verify_ratio_of verify_time_of
+declare -A verify_peak_of
 for size in "${sizes[@]}"; do
   folder=$(prepare_data "$size")
   declare -a times_converter=() times_baseline=() peaks_converter=() peaks_baseline=()
-  declare -a cpus_converter=() cpus_baseline=() check_shares=()
+  declare -a cpus_converter=() cpus_baseline=() check_shares=() verify_ratios=() verify_times=()
+  declare -a verify_peaks=()
   declare -A phase_runs=()
   for ((run = 1; run <= runs; run++)); do
     # Alternate which tool goes first, so neither always finds the cache warmed by the other.
@@ -230,10 +249,12 @@ for size in "${sizes[@]}"; do
     ((run % 2 == 0)) && order=(baseline converter)
     for tool in "${order[@]}"; do
       result=$(measure "$tool" "$folder")
-      read -r seconds peak rows cpu check_seconds phase_seconds_list <<<"$result"
+      read -r seconds peak rows cpu check_seconds verify_seconds verify_peak phase_seconds_list \
+        <<<"$result"
       echo "size $size run $run $tool: ${seconds} s (CPU ${cpu} s), peak $((peak / 1024)) MiB," \
         "$rows rows${phase_seconds_list:+, phases $phase_seconds_list s}" \
-        "$([[ $tool == converter ]] && echo ", check $check_seconds s")" >&2
+        "$([[ $tool == converter ]] && echo ", check $check_seconds s, verify $verify_seconds s" \
+          "(peak $((verify_peak / 1024)) MiB)")" >&2
       if $full; then
         read -r -a by_phase <<<"$phase_seconds_list"
         for i in "${!phases[@]}"; do phase_runs[${phases[i]},$tool]+=" ${by_phase[i]}"; done
@@ -246,6 +267,9 @@ for size in "${sizes[@]}"; do
       if [[ $tool == converter ]]; then
         times_converter+=("$seconds")
         check_shares+=("$(calc "$check_seconds / $seconds")")
+        verify_ratios+=("$(calc "$verify_seconds / $seconds")")
+        verify_times+=("$verify_seconds")
+        verify_peaks+=("$verify_peak")
         peaks_converter+=("$peak")
         cpus_converter+=("$cpu")
       else
@@ -257,6 +281,9 @@ for size in "${sizes[@]}"; do
   done
   time_of[$size,converter]=$(median "${times_converter[@]}")
   check_share_of[$size]=$(median "${check_shares[@]}")
+  verify_ratio_of[$size]=$(median "${verify_ratios[@]}")
+  verify_time_of[$size]=$(median "${verify_times[@]}")
+  verify_peak_of[$size]=$(median "${verify_peaks[@]}")
   time_of[$size,baseline]=$(median "${times_baseline[@]}")
   peak_of[$size,converter]=$(median "${peaks_converter[@]}")
   peak_of[$size,baseline]=$(median "${peaks_baseline[@]}")
@@ -287,6 +314,8 @@ for size in "${sizes[@]}"; do
   done
   echo "           converter/baseline: time $(calc "${time_of[$size,converter]} / ${time_of[$size,baseline]}")," \
     "CPU $(calc "${cpu_of[$size,converter]} / ${cpu_of[$size,baseline]}")"
+  echo "           --verify after the run: ${verify_time_of[$size]} s," \
+    "peak $(calc "${verify_peak_of[$size]} / 1024") MiB, ${verify_ratio_of[$size]} x the run"
   if $full; then
     for phase in "${phases[@]}"; do
       printf '           %-10s converter %6.2f s, baseline %6.2f s, ratio %s\n' "$phase" \
@@ -308,6 +337,8 @@ echo "criteria at $large:"
 echo "  time ratio          $time_ratio <= $max_time_ratio: $(verdict "$time_ratio <= $max_time_ratio")"
 echo "  check's share of the converter's run ${check_share_of[$large]} <= $max_check_share:" \
   "$(verdict "${check_share_of[$large]} <= $max_check_share")"
+echo "  --verify against the converter's run ${verify_ratio_of[$large]} <= $max_verify_ratio:" \
+  "$(verdict "${verify_ratio_of[$large]} <= $max_verify_ratio")"
 echo "  peak memory ratio   $memory_ratio <= $max_memory_ratio: $(verdict "$memory_ratio <= $max_memory_ratio")"
 echo "  memory growth $small -> $large: converter ${growth_converter} MiB <=" \
   "$growth_factor x baseline ${growth_baseline} MiB + $growth_allowance_mib = ${growth_limit} MiB:" \

@@ -1,11 +1,14 @@
 #include "conversion/verification.h"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "conversion/data_check.h"
@@ -13,7 +16,9 @@
 #include "conversion/phase.h"
 #include "conversion/rows_by_key.h"
 #include "conversion/schema_check.h"
+#include "db/database.h"
 #include "db/query.h"
+#include "db/table.h"
 #include "db/transaction.h"
 #include "funcoes/funcoes.h"
 #include "funcoes/otr.h"
@@ -66,214 +71,217 @@ std::string DescribeKey(const std::vector<db::Field*>& key) {
   return text;
 }
 
-// The columns a phase's rows are compared in and keyed by, as the target table has them.
+// The columns a phase's rows are compared in, in the table's order: every column but those the
+// server computes. Keyed by the primary key; a table without one (a bare ACADCLIE) by the column
+// the mapping assigns first, the running number or the supplier's own.
 struct ComparedColumns {
-  std::vector<std::string> names;  // of the columns compared, in the table's order
-  // The primary key; a table without one (a bare ACADCLIE) is keyed by the column the mapping
-  // assigns first, the running number or the supplier's own.
-  std::vector<std::string> key;
+  std::vector<db::Field*> fields;
+  std::vector<db::Field*> key;
+  bool integer_key = false;
 };
 
-// A row the mapping gives, as the verification keeps it until the target's row is read.
+ComparedColumns ColumnsOf(const Phase& phase, db::Table& table, db::Dataset& rows) {
+  ComparedColumns columns;
+  for (int index = 0; index < table.FieldCount(); ++index) {
+    const db::Field& field = table.Fields(index);
+    if (!field.ReadOnly()) columns.fields.push_back(&rows.FieldByName(field.FieldName()));
+  }
+  std::vector<std::string> key = table.PrimaryKeyColumns();
+  if (key.empty()) key = {phase.mapping.TargetColumns().front()};
+  for (const std::string& column : key) columns.key.push_back(&rows.FieldByName(column));
+  columns.integer_key = RowsByKey::IsInteger(columns.key);
+  return columns;
+}
+
+// A row of the target, as the verification keeps it until its expected row comes.
+struct FoundRow {
+  std::string target_key;  // "CODIGO=5"
+  std::u16string values;   // packed
+};
+
+// A row the mapping gives.
 struct ExpectedRow {
+  RowsByKey::Key key;
   long long source_row = 0;
   std::string source_key;  // "ID_PRODUTO=9"
-  std::string target_key;  // "CODIGO=5"
-  std::u16string values;   // packed, the neutral values in place of NULLs
+  std::string target_key;
+  std::u16string values;  // packed, the neutral values in place of NULLs
 };
 
-// One phase's expected rows, by key: filled by the check (on the thread that checks the phase),
-// then compared with the target on the verification's thread.
-class ExpectedRows final : public MappedRows {
+// One phase's comparison. The target's rows are read on a thread of their own while the check
+// maps the source's; each expected row is compared as soon as the target's rows are all read
+// (kept until then), on the thread that checks the phase. The differences are kept for the
+// verification's thread, which alone reports them.
+class PhaseComparison final : public MappedRows {
  public:
-  explicit ExpectedRows(const Phase& phase) : phase_(phase) {}
+  explicit PhaseComparison(const Phase& phase) : phase_(phase) {}
 
-  void Add(long long source_row, db::Dataset& source, db::Table& target) override {
-    if (!columns_) Describe(target);
-    ExpectedRow row;
-    row.source_row = source_row;
-    row.source_key = DescribeSourceKey(phase_.source_key, source);
-    row.target_key = DescribeKey(key_fields_);
-    for (std::size_t index = 0; index < fields_.size(); ++index) {
-      db::Field& field = *fields_[index];
-      // What the defaulting pass gives a NULL, as the column holds it.
-      if (field.IsNull() && neutral_[index]) field.SetAsString(*neutral_[index]);
-      AppendValue(row.values, field);
+  const Phase& GetPhase() const { return phase_; }
+
+  // On the reading thread: every row of the target table but those the clearing statement keeps.
+  void ReadTarget(db::Database& target, const std::atomic<bool>& abandon) {
+    db::Transaction transaction("VerifyKesto", target);
+    transaction.SetReadOnly(true);
+    db::Table table("TblKesto", target, transaction);
+    table.SetTableName(phase_.target_table);
+    table.Open();
+    db::Query rows("QryKesto", target, transaction);
+    rows.SQL().Add(u"Select * From " + TStr::FromUtf8(phase_.target_table));
+    if (phase_.kept_rows) rows.SQL().Add(u"Where Not (" + *phase_.kept_rows + u")");
+    rows.Open();
+    const ComparedColumns columns = ColumnsOf(phase_, table, rows);
+    long long read = 0;
+    for (; !rows.Eof(); rows.Next()) {
+      if (++read % kStopRows == 0 && abandon.load()) return;
+      FoundRow row{DescribeKey(columns.key), {}};
+      for (const db::Field* field : columns.fields) AppendValue(row.values, *field);
+      found_.emplace(RowsByKey::KeyOf(columns.key, columns.integer_key), std::move(row));
     }
-    rows_.emplace(RowsByKey::KeyOf(key_fields_, integer_key_), std::move(row));
-    ++count_;
+    found_ready_.store(true, std::memory_order_release);
   }
 
-  // Rows expected: the check's rows that would go through.
-  long long Count() const { return count_; }
-  const std::optional<ComparedColumns>& Columns() const { return columns_; }
-  std::map<RowsByKey::Key, ExpectedRow>& Rows() { return rows_; }
+  // On the thread that checks the phase.
+  void Add(long long source_row, db::Dataset& source, db::Table& target) override {
+    if (!columns_) columns_ = ColumnsOf(phase_, target, target);
+    ExpectedRow row;
+    row.key = RowsByKey::KeyOf(columns_->key, columns_->integer_key);
+    row.source_row = source_row;
+    row.source_key = DescribeSourceKey(phase_.source_key, source);
+    row.target_key = DescribeKey(columns_->key);
+    for (db::Field* field : columns_->fields) {
+      // What the defaulting pass gives a NULL, as the column holds it.
+      if (field->IsNull()) {
+        if (const auto neutral = TOtr::NeutralValueOf(field->DataType())) {
+          field->SetAsString(neutral->text);
+        }
+      }
+      AppendValue(row.values, *field);
+    }
+    ++expected_;
+    if (!found_ready_.load(std::memory_order_acquire)) {
+      waiting_.push_back(std::move(row));
+      return;
+    }
+    CompareWaiting();
+    Compare(row);
+  }
+
+  // On the verification's thread, once the check and the reading are done: the expected rows
+  // still waiting, then the target's rows no expected row had. Returns the differences.
+  std::vector<Finding> Finish() {
+    CompareWaiting();
+    for (const auto& [unused, row] : found_) {
+      differences_.push_back(
+          {FindingKind::kExtra, phase_.name, 0, "", "", {}, {}, Row(row.target_key)});
+    }
+    found_.clear();
+    return std::move(differences_);
+  }
+
+  long long Expected() const { return expected_; }
+  long long Equal() const { return equal_; }
 
  private:
-  void Describe(db::Table& target) {
-    ComparedColumns columns;
-    for (int index = 0; index < target.FieldCount(); ++index) {
-      db::Field& field = target.Fields(index);
-      if (field.ReadOnly()) continue;  // computed by the server
-      columns.names.push_back(field.FieldName());
-      fields_.push_back(&field);
-      const std::optional<TOtr::NeutralValue> neutral = TOtr::NeutralValueOf(field.DataType());
-      neutral_.push_back(neutral ? std::optional<std::u16string>(neutral->text) : std::nullopt);
+  std::string Row(const std::string& target_key) const {
+    return phase_.target_table + " " + target_key;
+  }
+
+  void CompareWaiting() {
+    for (const ExpectedRow& row : waiting_) Compare(row);
+    waiting_.clear();
+  }
+
+  void Compare(const ExpectedRow& row) {
+    const auto found = found_.find(row.key);
+    if (found == found_.end()) {
+      differences_.push_back({FindingKind::kMissing,
+                              phase_.name,
+                              row.source_row,
+                              row.source_key,
+                              "",
+                              {},
+                              {},
+                              Row(row.target_key)});
+      return;
     }
-    columns.key = target.PrimaryKeyColumns();
-    if (columns.key.empty()) columns.key = {phase_.mapping.TargetColumns().front()};
-    for (const std::string& column : columns.key)
-      key_fields_.push_back(&target.FieldByName(column));
-    integer_key_ = RowsByKey::IsInteger(key_fields_);
-    columns_ = std::move(columns);
+    if (found->second.values == row.values) {
+      ++equal_;
+    } else {
+      // One difference per column.
+      const auto expected_values = Unpack(row.values);
+      const auto found_values = Unpack(found->second.values);
+      for (std::size_t index = 0; index < columns_->fields.size(); ++index) {
+        if (expected_values[index] == found_values[index]) continue;
+        differences_.push_back({FindingKind::kDiffers, phase_.name, row.source_row, row.source_key,
+                                columns_->fields[index]->FieldName(),
+                                std::u16string(expected_values[index].value_or(u"")),
+                                std::u16string(found_values[index].value_or(u"")),
+                                Row(row.target_key)});
+      }
+    }
+    found_.erase(found);
   }
 
   const Phase& phase_;
-  std::optional<ComparedColumns> columns_;              // from the first row
-  std::vector<db::Field*> fields_;                      // compared, of the check's target table
-  std::vector<std::optional<std::u16string>> neutral_;  // by compared field
-  std::vector<db::Field*> key_fields_;
-  bool integer_key_ = false;
-  std::map<RowsByKey::Key, ExpectedRow> rows_;
-  long long count_ = 0;
+  std::optional<ComparedColumns> columns_;  // of the check's target table, from the first row
+  std::map<RowsByKey::Key, FoundRow> found_;
+  std::atomic<bool> found_ready_{false};
+  std::vector<ExpectedRow> waiting_;
+  std::vector<Finding> differences_;
+  long long expected_ = 0;
+  long long equal_ = 0;
 };
 
-class Comparison {
+class Differences {
  public:
-  Comparison(DataModule& module, RunContext& context, FindingsSink* findings)
-      : module_(module), context_(context), findings_(findings) {
-    transaction_.SetReadOnly(true);
-    transaction_.StartTransaction();
-  }
-
-  // The phase's target rows, read in one pass ordered by key, against its expected rows.
-  void Compare(const Phase& phase, ExpectedRows& expected) {
-    context_.phase = phase.name;
-    std::map<RowsByKey::Key, ExpectedRow>& rows = expected.Rows();
-    const std::optional<ComparedColumns>& columns = expected.Columns();
-    db::Query target("QryKesto", module_.ADCKesto, transaction_);
-    target.SQL().Add(u"Select * From " + TStr::FromUtf8(phase.target_table));
-    if (phase.kept_rows) target.SQL().Add(u"Where Not (" + *phase.kept_rows + u")");
-    target.Open();
-    if (!columns) {
-      // No row expected: every row there is extra.
-      std::vector<db::Field*> first{&target.Fields(0)};
-      for (; !target.Eof(); target.Next()) Extra(phase, DescribeKey(first));
-      return;
-    }
-    std::vector<db::Field*> key;
-    for (const std::string& column : columns->key) key.push_back(&target.FieldByName(column));
-    std::vector<const db::Field*> fields;
-    for (const std::string& column : columns->names) fields.push_back(&target.FieldByName(column));
-    const bool integer_key = RowsByKey::IsInteger(key);
-    std::u16string found;
-    long long read = 0;
-    for (; !target.Eof(); target.Next()) {
-      if (++read % kStopRows == 0) context_.ThrowIfStopRequested();
-      found.clear();
-      for (const db::Field* field : fields) AppendValue(found, *field);
-      const auto row = rows.find(RowsByKey::KeyOf(key, integer_key));
-      if (row == rows.end()) {
-        Extra(phase, DescribeKey(key));
-        continue;
-      }
-      if (row->second.values == found) {
-        ++result_.rows_equal;
-      } else {
-        Differs(phase, row->second, found, columns->names);
-      }
-      rows.erase(row);
-    }
-    for (const auto& [unused, row] : rows) {
-      Add({FindingKind::kMissing,
-           phase.name,
-           row.source_row,
-           row.source_key,
-           "",
-           {},
-           {},
-           phase.target_table + " " + row.target_key});
-    }
-    rows.clear();
-  }
-
-  // The step after the phase: the counter its update leaves, in the row it updates.
-  void CompareAfterStep(const Phase& phase, const ExpectedRows& expected) {
-    if (!phase.after_step) return;
-    const SequenceUpdate& update = *phase.after_step;
-    const std::int32_t last_number =
-        phase.numbering_start ? *phase.numbering_start + static_cast<std::int32_t>(expected.Count())
-                              : 0;
-    db::Query sequence("QryKesto", module_.ADCKesto, transaction_);
-    sequence.SQL().Add(u"Select " + TStr::FromUtf8(update.number_parameter) + u" From " +
-                       TStr::FromUtf8(update.table) + u" Where " +
-                       TStr::FromUtf8(update.register_parameter) + u" = :" +
-                       TStr::FromUtf8(update.register_parameter));
-    sequence.ParamByName(update.register_parameter).SetAsString(update.register_code);
-    sequence.Open();
-    const std::string row =
-        update.table + " " + update.register_parameter + "=" + TStr::ToUtf8(update.register_code);
-    const std::u16string expected_text = TStr::FromUtf8(std::to_string(last_number));
-    if (sequence.Eof()) {
-      Add({FindingKind::kMissing,
-           phase.name,
-           0,
-           "",
-           update.number_parameter,
-           expected_text,
-           {},
-           row});
-      return;
-    }
-    const db::Field& number = sequence.Fields(0);
-    if (!number.IsNull() && number.AsInteger() == last_number) {
-      ++result_.rows_equal;
-      return;
-    }
-    Add({FindingKind::kDiffers, phase.name, 0, "", update.number_parameter, expected_text,
-         number.IsNull() ? u"" : number.AsString(), row});
-  }
-
-  VerifyResult Result() && { return std::move(result_); }
-
- private:
-  void Extra(const Phase& phase, const std::string& target_key) {
-    Add({FindingKind::kExtra,
-         phase.name,
-         0,
-         "",
-         "",
-         {},
-         {},
-         phase.target_table + " " + target_key});
-  }
-
-  // One finding per column that differs.
-  void Differs(const Phase& phase, const ExpectedRow& row, std::u16string_view found,
-               const std::vector<std::string>& names) {
-    const auto expected_values = Unpack(row.values);
-    const auto found_values = Unpack(found);
-    for (std::size_t index = 0; index < names.size(); ++index) {
-      if (expected_values[index] == found_values[index]) continue;
-      Add({FindingKind::kDiffers, phase.name, row.source_row, row.source_key, names[index],
-           std::u16string(expected_values[index].value_or(u"")),
-           std::u16string(found_values[index].value_or(u"")),
-           phase.target_table + " " + row.target_key});
-    }
-  }
+  explicit Differences(FindingsSink* findings) : findings_(findings) {}
 
   void Add(Finding finding) {
     ++result_.differences;
     if (findings_ != nullptr) findings_->Add(finding);
     if (result_.listed.size() < kListedDifferences) result_.listed.push_back(std::move(finding));
   }
+  void Equal(long long rows) { result_.rows_equal += rows; }
+  VerifyResult Result() && { return std::move(result_); }
 
-  DataModule& module_;
-  RunContext& context_;
+ private:
   FindingsSink* findings_;
-  db::Transaction transaction_{"VerifyKesto", module_.ADCKesto};
   VerifyResult result_;
 };
+
+// The step after the phase: the counter its update leaves, in the row it updates.
+void CompareAfterStep(DataModule& module, const Phase& phase, long long expected_rows,
+                      Differences& differences) {
+  if (!phase.after_step) return;
+  const SequenceUpdate& update = *phase.after_step;
+  const std::int32_t last_number =
+      phase.numbering_start ? *phase.numbering_start + static_cast<std::int32_t>(expected_rows) : 0;
+  db::Transaction transaction("VerifyKesto", module.ADCKesto);
+  transaction.SetReadOnly(true);
+  db::Query sequence("QryKesto", module.ADCKesto, transaction);
+  // The update's parameters are named after the columns they set and select.
+  sequence.SQL().Add(u"Select " + TStr::FromUtf8(update.number_parameter) + u" From " +
+                     TStr::FromUtf8(update.table) + u" Where " +
+                     TStr::FromUtf8(update.register_parameter) + u" = :" +
+                     TStr::FromUtf8(update.register_parameter));
+  sequence.ParamByName(update.register_parameter).SetAsString(update.register_code);
+  sequence.Open();
+  const std::string row =
+      update.table + " " + update.register_parameter + "=" + TStr::ToUtf8(update.register_code);
+  const std::u16string expected = TStr::FromUtf8(std::to_string(last_number));
+  if (sequence.Eof()) {
+    differences.Add(
+        {FindingKind::kMissing, phase.name, 0, "", update.number_parameter, expected, {}, row});
+    return;
+  }
+  const db::Field& number = sequence.Fields(0);
+  if (!number.IsNull() && number.AsInteger() == last_number) {
+    differences.Equal(1);
+    return;
+  }
+  differences.Add({FindingKind::kDiffers, phase.name, 0, "", update.number_parameter, expected,
+                   number.IsNull() ? u"" : number.AsString(), row});
+}
 
 }  // namespace
 
@@ -282,21 +290,48 @@ VerifyResult VerifyTarget(DataModule& module, RunContext& context, FindingsSink*
   if (!module.ADCKesto.Connected()) module.ADCKesto.Open();
   const std::vector<const Phase*>& phases = Phases();
   CheckSchema(module, phases);
-  std::vector<std::unique_ptr<ExpectedRows>> expected;
+  std::vector<std::unique_ptr<PhaseComparison>> comparisons;
   std::vector<MappedRows*> mapped;
   for (const Phase* phase : phases) {
-    expected.push_back(std::make_unique<ExpectedRows>(*phase));
-    mapped.push_back(expected.back().get());
+    comparisons.push_back(std::make_unique<PhaseComparison>(*phase));
+    mapped.push_back(comparisons.back().get());
   }
-  // The check maps every row and finds those that would fail, which no run writes.
-  CheckData(module, phases, context, nullptr, mapped);
-  Comparison comparison(module, context, findings);
-  for (std::size_t index = 0; index < phases.size(); ++index) {
-    comparison.Compare(*phases[index], *expected[index]);
-    comparison.CompareAfterStep(*phases[index], *expected[index]);
+  // The target's rows are read meanwhile, through a connection of its own (the same settings,
+  // copied before the thread starts).
+  db::Database target_settings("ADCKesto");
+  target_settings.CopySettingsFrom(module.ADCKesto);
+  std::atomic<bool> abandon{false};
+  std::exception_ptr reader_error;
+  std::thread reader([&] {
+    try {
+      db::Database target("ADCKesto");
+      target.CopySettingsFrom(target_settings);
+      target.Open();
+      for (const auto& comparison : comparisons) comparison->ReadTarget(target, abandon);
+    } catch (...) {
+      reader_error = std::current_exception();
+    }
+  });
+  try {
+    // The check maps every row and finds those that would fail, which no run writes.
+    CheckData(module, phases, context, nullptr, mapped);
+  } catch (...) {
+    abandon = true;
+    reader.join();
+    throw;
+  }
+  reader.join();
+  if (reader_error) std::rethrow_exception(reader_error);
+  context.ThrowIfStopRequested();
+
+  Differences differences(findings);
+  for (const auto& comparison : comparisons) {
+    for (Finding& difference : comparison->Finish()) differences.Add(std::move(difference));
+    differences.Equal(comparison->Equal());
+    CompareAfterStep(module, comparison->GetPhase(), comparison->Expected(), differences);
   }
   context.phase.clear();
-  return std::move(comparison).Result();
+  return std::move(differences).Result();
 }
 
 }  // namespace conversion
