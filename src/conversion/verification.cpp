@@ -135,7 +135,13 @@ class PhaseComparison final : public MappedRows {
       if (++read % kStopRows == 0 && abandon.load()) return;
       FoundRow row{DescribeKey(columns.key), {}};
       for (const db::Field* field : columns.fields) AppendValue(row.values, *field);
-      found_.emplace(RowsByKey::KeyOf(columns.key, columns.integer_key), std::move(row));
+      const RowsByKey::Key key = RowsByKey::KeyOf(columns.key, columns.integer_key);
+      // A key the target holds twice (a table without its primary key): the second is extra.
+      if (found_.contains(key)) {
+        repeated_.push_back(std::move(row.target_key));
+        continue;
+      }
+      found_.emplace(key, std::move(row));
     }
     found_ready_.store(true, std::memory_order_release);
   }
@@ -173,6 +179,10 @@ class PhaseComparison final : public MappedRows {
     for (const auto& [unused, row] : found_) {
       differences_.push_back(
           {FindingKind::kExtra, phase_.name, 0, "", "", {}, {}, Row(row.target_key)});
+    }
+    for (const std::string& target_key : repeated_) {
+      differences_.push_back(
+          {FindingKind::kExtra, phase_.name, 0, "", "", {}, {}, Row(target_key)});
     }
     found_.clear();
     return std::move(differences_);
@@ -225,6 +235,7 @@ class PhaseComparison final : public MappedRows {
   const Phase& phase_;
   std::optional<ComparedColumns> columns_;  // of the check's target table, from the first row
   std::map<RowsByKey::Key, FoundRow> found_;
+  std::vector<std::string> repeated_;  // keys of rows found again, of the reading thread
   std::atomic<bool> found_ready_{false};
   std::vector<ExpectedRow> waiting_;
   std::vector<Finding> differences_;

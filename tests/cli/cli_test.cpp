@@ -956,6 +956,23 @@ TEST_F(VerifyTest, ARunWithoutTheFailingRowsVerifiesEqual) {
   EXPECT_EQ(verified.exit_status, 0) << verified.err;
 }
 
+// A target without the primary key of ACADCLIE may hold a customer twice: the second is extra.
+TEST_F(VerifyTest, ACustomerHeldTwiceByAKeylessTableIsExtra) {
+  demo::KestoShape keyless;
+  keyless.customer_primary_key = false;
+  target_ = std::make_unique<ScratchDatabase>(3, Utf16(demo::KestoSchema(keyless)));
+  target_->Execute(WholeRunTarget());
+  config_ = std::filesystem::path(target_->Path()).parent_path() / "norva2kesto.ini";
+  WriteSettings("[Run]\nBackup=0\n");
+  ASSERT_EQ(Cli(Databases()).exit_status, 0);
+  target_->Execute({u"insert into ACADCLIE (CODIGO, NOME) values (2, 'DE NOVO')"});
+  const ProcessResult verified = Verify(Report("twice.csv"));
+  EXPECT_EQ(verified.exit_status, 1) << verified.err;
+  EXPECT_NE(verified.err.find("extra: ACADCLIE CODIGO=2 (customers)"), std::string::npos)
+      << verified.err;
+  EXPECT_NE(verified.err.find(": 1 difference;"), std::string::npos) << verified.err;
+}
+
 TEST_F(CliTest, ReportsItsVersion) {
   for (const std::string& program :
        {std::string(NORVA2KESTO_CLI), std::string(NORVA2KESTO_WINDOW)}) {
