@@ -63,7 +63,7 @@ class ProgressReporter final : public conversion::RunObserver {
   std::optional<conversion::BackupSummary> backup_;
   Clock::time_point check_start_;
   double check_seconds_ = 0;
-  std::string phase_;
+  std::string phase_;  // the label of the progress: "products", "checking products"
   long long total_ = -1;
   long long done_ = 0;
   bool timed_ = true;  // the phase's rows were seen being done here, so a rate and time apply
