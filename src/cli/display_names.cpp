@@ -26,6 +26,10 @@ std::string KindTitle(conversion::FindingKind kind) {
       return i18n::Tr("key repeated");
     case conversion::FindingKind::kNullsDefaulted:
       return i18n::Tr("nulls defaulted");
+    case conversion::FindingKind::kNotChecked:
+      return i18n::Tr("not checked");
+    case conversion::FindingKind::kRunFailed:
+      return i18n::Tr("run failed");
   }
   return std::string(conversion::KindName(kind));
 }
