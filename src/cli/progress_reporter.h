@@ -3,7 +3,8 @@
 // now and then otherwise; the rows the check found failing (the first
 // conversion::kListedFailingRows) and where a failure happened. On `summary` (stdout): a line per
 // phase once the run has finished, with the check's findings by kind. Data and messages are printed
-// with their control characters escaped, the line breaks of messages kept.
+// with their control characters escaped, the line breaks of messages kept; the texts and the
+// numbers a person reads in the operator's language (i18n).
 #pragma once
 
 #include <chrono>
