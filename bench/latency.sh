@@ -16,6 +16,10 @@
 # PASS/FAIL is printed per target, and the exit status is 0 unless a run failed or two runs wrote
 # a different number of rows.
 set -euo pipefail
+# The converter's summary is read below in English, whatever the caller's language; its numbers
+# are grouped for a person ("28,600"), so the grouping is taken out before they are added.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
@@ -90,7 +94,8 @@ measure() {
     exit 1
   fi
   end=$(date +%s%N)
-  awk -v ns=$((end - start)) '$1 ~ /^(products|customers|suppliers)$/ && NF == 5 {rows += $3}
+  awk -v ns=$((end - start)) '$1 ~ /^(products|customers|suppliers)$/ && NF == 5 {
+    gsub(",", "", $3); rows += $3}
     END {printf "%.3f %d\n", ns / 1e9, rows}' "$work/out.txt"
 }
 

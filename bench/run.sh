@@ -24,6 +24,10 @@
 # It measures, it does not test: PASS/FAIL is printed per criterion and the exit status is 0 unless a
 # tool failed or the two tools wrote a different number of rows.
 set -euo pipefail
+# The converter's summaries are read below in English, whatever the caller's language; their
+# numbers are grouped for a person ("28,600"), so the grouping is taken out before they are used.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
@@ -198,7 +202,8 @@ measure() {
   awk -v ns=$((end - start)) -v peak="$peak" -v rows="$rows" -v cpu="$cpu" \
     'BEGIN {printf "%.3f %d %d %.2f", ns / 1e9, peak, rows, cpu}'
   # The converter's check, as it reports it ("checked in <seconds> s; ..."); 0 for the baseline.
-  printf ' %s' "$(awk '$1 == "checked" {print $3; found = 1} END {if (!found) print 0}' "$work/out.txt")"
+  printf ' %s' "$(awk '$1 == "checked" {gsub(",", "", $3); print $3; found = 1}
+    END {if (!found) print 0}' "$work/out.txt")"
   if [[ $tool == baseline ]]; then
     printf ' 0 0'
   else
@@ -224,7 +229,8 @@ measure() {
 # The seconds a tool reported for a phase: the converter's summary line "<phase> <read> <written>
 # <defaulted> <seconds>", or the baseline's "<phase>: <rows> rows, <seconds> s".
 phase_seconds() {
-  awk -v phase="$1" '$1 == phase && NF == 5 {print $5} $1 == phase ":" {print $4}' "$2"
+  awk -v phase="$1" '$1 == phase && NF == 5 {gsub(",", "", $5); print $5}
+    $1 == phase ":" {print $4}' "$2"
 }
 
 # Rows the run left in the tables it writes.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/display_names.h"
 #include "cli/options.h"
 #include "cli/progress_reporter.h"
 #include "cli/verification_command.h"
@@ -23,6 +24,7 @@
 #include "db/database.h"
 #include "db/error.h"
 #include "funcoes/funcoes.h"
+#include "i18n/numbers.h"
 #include "i18n/translate.h"
 #include "process/standard_streams.h"
 #include "process/stop_signals.h"
@@ -51,7 +53,7 @@ const char* SignalName(int signal_number) {
 }
 
 int UsageError(const std::string& reason) {
-  std::fprintf(stderr, "norva2kesto-cli: %s\n%s", reason.c_str(), cli::kUsage);
+  std::fprintf(stderr, "norva2kesto-cli: %s\n%s", reason.c_str(), cli::Usage().c_str());
   return kExitUsage;
 }
 
@@ -94,17 +96,23 @@ conversion::RunOptions RunOptionsOf(const cli::Options& options,
 // --- backup and restore ---
 // --restore FILE: the target replaced by the backup, or a plain message and nothing done.
 int RestoreTarget(const std::string& backup, db::Database& target) {
-  std::fprintf(stderr, "target: %s\nrestoring the target from %s…\n",
+  // "target:" and "restored:" are keys as they stand in every language, for the scripts that read
+  // them.
+  std::fprintf(stderr, "target: %s\n%s\n",
                conversion::EscapeForDisplay(target.DatabaseName()).c_str(),
-               conversion::EscapeForDisplay(backup).c_str());
+               i18n::Format(i18n::Tr("restoring the target from %s…"),
+                            {conversion::EscapeForDisplay(backup)})
+                   .c_str());
   try {
     conversion::RestoreTarget(target, backup);
   } catch (const conversion::BackupError& error) {
     std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
     return kExitFailed;
   } catch (const db::Error& error) {
-    std::fprintf(stderr, "norva2kesto-cli: the restore failed: %s\n",
-                 conversion::EscapeForDisplay(error.what()).c_str());
+    std::fprintf(stderr, "norva2kesto-cli: %s\n",
+                 i18n::Format(i18n::Tr("the restore failed: %s"),
+                              {conversion::EscapeForDisplay(error.what())})
+                     .c_str());
     return kExitFailed;
   }
   std::printf("restored: %s\n", conversion::EscapeForDisplay(target.DatabaseName()).c_str());
@@ -124,16 +132,26 @@ void FinishReport(conversion::FindingsReport* report, bool completed) {
     if (report->Findings() == 0) return;
   }
   for (const conversion::TextCutColumn& column : report->TextCuts()) {
-    std::fprintf(
-        stderr,
-        column.cuts == 1 ? "norva2kesto-cli: %s, column %s: text cut in %lld row, %zu characters "
-                           "lost.\n"
-                         : "norva2kesto-cli: %s, column %s: text cut in %lld rows, at most %zu "
-                           "characters lost in one.\n",
-        column.phase.c_str(), column.target_column.c_str(), column.cuts, column.longest_loss);
+    // One cut row says what it lost; several say the most one of them lost.
+    const char* const pattern =
+        column.cuts == 1
+            ? i18n::TrN("%1$s, column %2$s: text cut in %3$s row, %4$s character lost.",
+                        "%1$s, column %2$s: text cut in %3$s row, %4$s characters lost.",
+                        column.longest_loss)
+            : i18n::TrN(
+                  "%1$s, column %2$s: text cut in %3$s rows, at most %4$s character lost "
+                  "in one.",
+                  "%1$s, column %2$s: text cut in %3$s rows, at most %4$s characters lost "
+                  "in one.",
+                  column.longest_loss);
+    const std::string line = i18n::Format(
+        pattern, {cli::PhaseTitle(column.phase), column.target_column, i18n::Count(column.cuts),
+                  i18n::Count(static_cast<long long>(column.longest_loss))});
+    std::fprintf(stderr, "norva2kesto-cli: %s\n", line.c_str());
   }
-  std::fprintf(stderr, "norva2kesto-cli: findings report: %s\n",
-               conversion::EscapeForDisplay(report->Path().string()).c_str());
+  const std::string named = i18n::Format(i18n::Tr("findings report: %s"),
+                                         {conversion::EscapeForDisplay(report->Path().string())});
+  std::fprintf(stderr, "norva2kesto-cli: %s\n", named.c_str());
 }
 
 }  // namespace
@@ -150,7 +168,7 @@ int main(int argc, char** argv) {
     return UsageError(error.what());
   }
   if (options.help) {
-    std::fputs(cli::kUsage, stdout);
+    std::fputs(cli::Usage().c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -159,14 +177,16 @@ int main(int argc, char** argv) {
   }
 
   if (options.config && !std::filesystem::exists(*options.config)) {
-    return UsageError("the settings file '" + *options.config + "' does not exist");
+    return UsageError(
+        i18n::Format(i18n::Tr("the settings file '%s' does not exist"), {*options.config}));
   }
   conversion::ConnectionSettings settings;
   std::unique_ptr<conversion::DataModule> module;
   try {
     settings = RunSettings(options);
     for (const std::string& warning : settings.warnings) {
-      std::fprintf(stderr, "norva2kesto-cli: warning: %s\n", warning.c_str());
+      std::fprintf(stderr, "norva2kesto-cli: %s\n",
+                   i18n::Format(i18n::Tr("warning: %s"), {warning}).c_str());
     }
     // --- backup and restore ---
     if (options.restore) {
@@ -212,7 +232,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "norva2kesto-cli: %s\n", error.what());
         return kExitUsage;
       }
-      std::fprintf(stderr, "norva2kesto-cli: no findings report: %s\n", error.what());
+      std::fprintf(stderr, "norva2kesto-cli: %s\n",
+                   i18n::Format(i18n::Tr("no findings report: %s"), {error.what()}).c_str());
     }
   }
 
@@ -220,6 +241,7 @@ int main(int argc, char** argv) {
                                  options.skip_failing_rows);
   ConsoleInteraction console;
   try {
+    // Keys as they stand in every language, for the scripts that read them.
     std::fprintf(stderr, "source: %s\ntarget: %s\nuser:   %s\n", settings.source_database.c_str(),
                  settings.target_database.c_str(), settings.user.c_str());
     if (options.verify) {
@@ -232,25 +254,28 @@ int main(int argc, char** argv) {
     conversion::ConversionRun run(*module, console, reporter, run_options, report.get());
     const process::StopSignals::Watching watching(stop_signals, [&run](int signal_number) {
       run.RequestStop();
-      std::fprintf(stderr,
-                   "\nnorva2kesto-cli: %s received: the run stops after the current row; send it "
-                   "again to stop at once.\n",
-                   SignalName(signal_number));
+      const std::string said = i18n::Format(
+          i18n::Tr("%s received: the run stops after the current row; send it again to stop at "
+                   "once."),
+          {SignalName(signal_number)});
+      std::fprintf(stderr, "\nnorva2kesto-cli: %s\n", said.c_str());
     });
     try {
       run.Execute();
     } catch (const conversion::RunStopped& stopped) {
       const int signal_number = stop_signals.Received();
-      std::fprintf(
-          stderr, "norva2kesto-cli: stopped by %s; %s.\n", SignalName(signal_number),
-          stopped.TargetChanged() ? "the next run repairs the target" : "nothing was changed");
+      const std::string said = i18n::Format(
+          stopped.TargetChanged() ? i18n::Tr("stopped by %s; the next run repairs the target.")
+                                  : i18n::Tr("stopped by %s; nothing was changed."),
+          {SignalName(signal_number)});
+      std::fprintf(stderr, "norva2kesto-cli: %s\n", said.c_str());
       FinishReport(report.get(), false);
       return 128 + signal_number;
     } catch (const conversion::CheckFailed&) {
       if (options.check_only) reporter.PrintCheckSummary();
-      std::fprintf(stderr,
-                   "norva2kesto-cli: to convert every other row and leave these out, run again "
-                   "with --skip-failing-rows.\n");
+      std::fprintf(stderr, "norva2kesto-cli: %s\n",
+                   i18n::Tr("to convert every other row and leave these out, run again with "
+                            "--skip-failing-rows."));
       FinishReport(report.get(), true);
       return kExitFailed;
     }

@@ -28,7 +28,8 @@ struct Options {
   bool version = false;
 };
 
-extern const char* const kUsage;
+// The usage text (--help), in the operator's language.
+std::string Usage();
 
 // Throws std::invalid_argument with the reason on an unknown option, an option without its value,
 // and options that contradict each other (--check with --no-check or --skip-failing-rows,

@@ -3,7 +3,8 @@
 // now and then otherwise; the rows the check found failing (the first
 // conversion::kListedFailingRows) and where a failure happened. On `summary` (stdout): a line per
 // phase once the run has finished, with the check's findings by kind. Data and messages are printed
-// with their control characters escaped, the line breaks of messages kept.
+// with their control characters escaped, the line breaks of messages kept; the texts and the
+// numbers a person reads in the operator's language (i18n).
 #pragma once
 
 #include <chrono>
@@ -63,7 +64,7 @@ class ProgressReporter final : public conversion::RunObserver {
   std::optional<conversion::BackupSummary> backup_;
   Clock::time_point check_start_;
   double check_seconds_ = 0;
-  std::string phase_;
+  std::string phase_;  // the label of the progress: "products", "checking products"
   long long total_ = -1;
   long long done_ = 0;
   bool timed_ = true;  // the phase's rows were seen being done here, so a rate and time apply

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <regex>
 #include <string_view>
 #include <utility>
 
+#include "files/stamped_name.h"
 #include "files/user_data.h"
 #include "funcoes/funcoes.h"
 
@@ -281,23 +281,22 @@ void FindingsReport::Fail(const std::string& why) {
 
 void FindingsReport::RemoveOldReports() const {
   if (options_.keep_reports <= 0) return;
-  static const std::regex kDefaultName(R"(findings-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.csv)");
   struct Report {
-    std::filesystem::file_time_type written;
+    files::StampedName name;
     std::filesystem::path path;
   };
   std::vector<Report> reports;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path(), error)) {
     if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
-    if (!std::regex_match(entry.path().filename().string(), kDefaultName)) continue;
-    reports.push_back({entry.last_write_time(error), entry.path()});
+    const auto name =
+        files::ParseStampedName(entry.path().filename().string(), "findings-", ".csv");
+    if (name) reports.push_back({*name, entry.path()});
   }
   if (reports.size() <= static_cast<std::size_t>(options_.keep_reports)) return;
-  // Newest first; names break ties, as they count up within a second.
-  std::sort(reports.begin(), reports.end(), [](const Report& a, const Report& b) {
-    return a.written != b.written ? a.written > b.written : a.path > b.path;
-  });
+  // Newest first, in the order they were made.
+  std::sort(reports.begin(), reports.end(),
+            [](const Report& a, const Report& b) { return a.name > b.name; });
   for (std::size_t index = static_cast<std::size_t>(options_.keep_reports); index < reports.size();
        ++index) {
     std::filesystem::remove(reports[index].path, error);  // a report that stays does no harm

@@ -21,6 +21,7 @@
 #include "db/transaction.h"
 #include "files/atomic_file.h"
 #include "files/file_error.h"
+#include "files/stamped_name.h"
 #include "files/user_data.h"
 
 namespace conversion {
@@ -66,32 +67,25 @@ std::string Timestamp() {
 // Removes the oldest backups of `stem` in `folder` until `keep` are left. Only files named as
 // this program names them; a file that cannot be removed stays.
 void RemoveOldBackups(const std::filesystem::path& folder, const std::string& stem, unsigned keep) {
-  std::vector<std::filesystem::path> backups;
+  struct Backup {
+    files::StampedName name;
+    std::filesystem::path path;
+  };
+  std::vector<Backup> backups;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    // NAME-YYYYMMDD-HHMMSS.fbk, or -2.fbk and on for a second that had one already.
-    if (name.size() < stem.size() + 1 + 15 + kExtension.size() || name.rfind(stem + "-", 0) != 0 ||
-        !name.ends_with(kExtension) || !entry.is_regular_file(error)) {
-      continue;
-    }
-    const std::string stamp = name.substr(stem.size() + 1, 15);
-    if (stamp[8] != '-' || !std::all_of(stamp.begin(), stamp.begin() + 8, ::isdigit) ||
-        !std::all_of(stamp.begin() + 9, stamp.end(), ::isdigit)) {
-      continue;
-    }
-    backups.push_back(entry.path());
+    if (!entry.is_regular_file(error) || entry.is_symlink(error)) continue;
+    const auto name =
+        files::ParseStampedName(entry.path().filename().string(), stem + "-", kExtension);
+    if (name) backups.push_back({*name, entry.path()});
   }
   if (backups.size() <= keep) return;
-  // Oldest first: by time, then by name.
-  std::sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) {
-    std::error_code ignored;
-    const auto time_a = std::filesystem::last_write_time(a, ignored);
-    const auto time_b = std::filesystem::last_write_time(b, ignored);
-    return time_a != time_b ? time_a < time_b : a < b;
-  });
-  for (std::size_t i = 0; i + keep < backups.size(); ++i)
-    std::filesystem::remove(backups[i], error);
+  // Oldest first, in the order they were made.
+  std::sort(backups.begin(), backups.end(),
+            [](const Backup& a, const Backup& b) { return a.name < b.name; });
+  for (std::size_t i = 0; i + keep < backups.size(); ++i) {
+    std::filesystem::remove(backups[i].path, error);
+  }
 }
 
 std::string ShellQuoted(const std::string& text) {

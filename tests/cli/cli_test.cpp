@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -273,7 +274,7 @@ TEST_F(CliTest, CheckOnlyChangesNothingAndEndsWithTheSummaryPerPhase) {
 
   EXPECT_NE(result.err.find("\nchecking products: 0 rows\n"), std::string::npos) << result.err;
   EXPECT_TRUE(std::regex_search(
-      result.err, std::regex("\nchecking products: 4/4 rows(, [0-9]+ rows/s)?, [0-9]+:[0-9]{2} "
+      result.err, std::regex("\nchecking products: 4/4 rows(, [0-9,]+ rows/s)?, [0-9]+:[0-9]{2} "
                              "total\n")))
       << result.err;
   EXPECT_NE(result.err.find("\nchecking customers: 1/1 rows\n"), std::string::npos) << result.err;
@@ -971,6 +972,72 @@ TEST_F(VerifyTest, ACustomerHeldTwiceByAKeylessTableIsExtra) {
   EXPECT_NE(verified.err.find("extra: ACADCLIE CODIGO=2 (customers)"), std::string::npos)
       << verified.err;
   EXPECT_NE(verified.err.find(": 1 difference;"), std::string::npos) << verified.err;
+}
+
+// The converter speaks the locale's language, with its number forms, in what a person reads: the
+// progress, the summaries, the text cuts, the report's name and --help. The keys scripts read and
+// "pronto" stay as they are.
+TEST_F(CliTest, SpeaksTheLanguageOfTheLocale) {
+  if (std::setlocale(LC_ALL, "pt_BR.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale pt_BR.UTF-8 is not generated here: "
+                    "localedef -i pt_BR -f UTF-8 pt_BR.UTF-8 (or locale-gen) makes it";
+  }
+  std::setlocale(LC_ALL, "C");
+  source_ = std::make_unique<ScratchDatabase>(1, Utf16(demo::NorvaSchema()));
+  source_->Execute(ProductRows(1000));
+  source_->Execute(
+      {u"update PRODUTOS_DESCRICOES set COMPL_DESCRICAO_1 = "
+       u"'COMPLEMENTO LONGO DEMAIS' where ID_PRODUTO = 1"});
+  const struct {
+    const char* lang;
+    std::vector<std::string> printed;  // in stderr and stdout, in this order
+    const char* summary;               // the products' line of the summary, a regular expression
+    const char* help;                  // a line of --help
+  } cases[] = {
+      {"C",
+       {"source: ", "\nchecking products: 1,000/1,000 rows", "\nproducts: 1,000/1,000 rows",
+        "norva2kesto-cli: products, column REFERENCIA2: text cut in 1 row, 9 characters lost.\n",
+        "norva2kesto-cli: findings report: ", "\nphase ",
+        " rows read rows written rows defaulted    seconds\n", "\nchecked in ",
+        " s; findings by kind:\nphase ", "  would fail  skipped  text cut  city not found"},
+       "\nproducts +1,000 +1,000 +[0-9,]+ +[0-9]+\\.[0-9]{2}\n",
+       "  --check            only check: change nothing, exit 0 when the run would go through,\n"},
+      {"pt_BR.UTF-8",
+       {"source: ", "\nverificando produtos: 1.000/1.000 linhas", "\nprodutos: 1.000/1.000 linhas",
+        "norva2kesto-cli: produtos, coluna REFERENCIA2: texto cortado em 1 linha, 9 caracteres "
+        "perdidos.\n",
+        "norva2kesto-cli: relatório de ocorrências: ", "\nfase ",
+        " linhas lidas linhas gravadas linhas preenchidas   segundos\n", "\nverificado em ",
+        " s; ocorrências por tipo:\nfase ",
+        "  falhariam  puladas  texto cortado  cidade não encontrada"},
+       "\nprodutos +1\\.000 +1\\.000 +[0-9.]+ +[0-9]+,[0-9]{2}\n",
+       "  --check            só verifica: não altera nada, sai com 0 quando a execução "
+       "passaria,\n"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.lang);
+    const std::vector<std::string> locale = {"LC_ALL=", std::string("LANG=") + test.lang};
+    const ProcessResult result = RunProcess(NORVA2KESTO_CLI, Databases(), [&] {
+      std::vector<std::string> environment = Environment();
+      environment.insert(environment.end(), locale.begin(), locale.end());
+      return environment;
+    }());
+    ExpectNoSecret(result);
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    const std::string printed = result.err + result.out;
+    std::size_t at = 0;
+    for (const std::string& text : test.printed) {
+      at = printed.find(text, at);
+      ASSERT_NE(at, std::string::npos) << text << "\n" << printed;
+    }
+    EXPECT_TRUE(std::regex_search(result.out, std::regex(test.summary))) << result.out;
+    ASSERT_GE(result.out.size(), 7u);
+    EXPECT_EQ(result.out.substr(result.out.size() - 7), "pronto\n") << result.out;
+
+    const ProcessResult help = RunProcess(NORVA2KESTO_CLI, {"--help"}, locale);
+    EXPECT_EQ(help.exit_status, 0) << help.err;
+    EXPECT_NE(help.out.find(test.help), std::string::npos) << help.out;
+  }
 }
 
 TEST_F(CliTest, ReportsItsVersion) {

@@ -13,6 +13,7 @@
 
 #include "files/atomic_file.h"
 #include "files/destination.h"
+#include "files/stamped_name.h"
 #include "files/user_data.h"
 #include "support/scratch_database.h"
 #include "support/temp_folder.h"
@@ -140,6 +141,26 @@ TEST(DestinationTest, RefusesWhatMustNotBeOverwrittenAndLeavesItAsItWas) {
     EXPECT_NO_THROW(CheckDestination(accepted, {run_database, "localhost:/x/y.fdb", "ALIAS"}));
   }
   EXPECT_THROW(CheckDestination(folder / "none" / "r.csv"), FileError);
+}
+
+// Kept files are removed oldest first: the order they were named in, which the names as text do not
+// give ("-2.csv" sorts before ".csv") and their times cannot (one clock tick, one time).
+TEST(StampedNameTest, OrdersNamesAsTheyWereMadeAndKnowsNoOthers) {
+  const char* made_in_order[] = {"findings-20270103-235959.csv", "findings-20270104-000000.csv",
+                                 "findings-20270104-000000-2.csv", "findings-20270104-000000-9.csv",
+                                 "findings-20270104-000000-10.csv"};
+  for (std::size_t i = 1; i < std::size(made_in_order); ++i) {
+    const auto earlier = ParseStampedName(made_in_order[i - 1], "findings-", ".csv");
+    const auto later = ParseStampedName(made_in_order[i], "findings-", ".csv");
+    ASSERT_TRUE(earlier && later) << made_in_order[i];
+    EXPECT_LT(*earlier, *later) << made_in_order[i - 1] << " before " << made_in_order[i];
+  }
+  for (const char* other : {"findings-20270104-000000.csv.tmp", "findings-2027010-000000.csv",
+                            "findings-20270104x000000.csv", "findings-20270104-000000-.csv",
+                            "findings-20270104-000000-a.csv", "mine-20270104-000000.csv",
+                            "findings-20270104-000000 (copy).csv"}) {
+    EXPECT_FALSE(ParseStampedName(other, "findings-", ".csv")) << other;
+  }
 }
 
 TEST(AtomicFileTest, TheDestinationChangesOnlyWhenTheFileIsCompleteAndNothingStaysBehind) {
