@@ -769,8 +769,12 @@ TEST_F(BackupTest, ACleanRunKeepsTheLastBackupsAndNeverRemovesANamedOne) {
   for (const auto& entry : std::filesystem::directory_iterator(BackupFolder())) {
     kept.push_back(entry.path().string());
   }
+  // The last two made, whatever their names sort as: two of one second are NAME-…-S.fbk and
+  // NAME-…-S-2.fbk, which as text come the other way round.
+  std::vector<std::string> last_two{names[2], names[3]};
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{names[2], names[3]}));
+  std::sort(last_two.begin(), last_two.end());
+  EXPECT_EQ(kept, last_two);
 
   // No backup at all, by the option or by the settings.
   for (const auto& [options, settings] :
