@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/formatted_text.h"
 #include "app/message_box.h"
 #include "app/recent_databases.h"
 #include "app/target_restore.h"
@@ -22,6 +23,7 @@
 #include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
+#include "i18n/numbers.h"
 
 namespace {
 
@@ -320,11 +322,26 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
   // After whatever the grids still have on the data thread, a connection test among them.
   data_.Post([this, settings, run = run_.get(), report] {
     std::exception_ptr error;
+    std::optional<conversion::VerifyResult> verified;
     bool applied = false;
     try {
       module_.Apply(settings);
       applied = true;
       run->Execute();
+      // After "pronto", the target is compared with what the source gives, row by row: it costs
+      // about a quarter of the run (the benchmark's verification against the run), so every
+      // finished run is verified. The differences go to the run's findings report; the status
+      // line keeps the run's summary meanwhile, and says what is being done.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            notice_ = Formatted(i18n::Tr("verifying the target against the source…"));
+            RefreshStatus();
+          },
+          Qt::QueuedConnection);
+      conversion::RunObserver quiet;
+      conversion::RunContext context{interaction_, quiet, run->StopRequested(), "", 0, "", "", ""};
+      verified = conversion::VerifyTarget(module_, context, report.get());
     } catch (...) {
       error = std::current_exception();
       crash::HandOverThrowStack(error);  // the report shows where the run failed
@@ -345,11 +362,11 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
       if (!error) error = std::current_exception();  // the run's own failure tells more
     }
     QMetaObject::invokeMethod(
-        this, [this, error] { Finish(error); }, Qt::QueuedConnection);
+        this, [this, error, verified] { Finish(error, verified); }, Qt::QueuedConnection);
   });
 }
 
-void TForm1::Finish(std::exception_ptr error) {
+void TForm1::Finish(std::exception_ptr error, std::optional<conversion::VerifyResult> verified) {
   // Also when the run failed before it could report its end (while applying the settings, say):
   // the question must not stay open under the box that reports the failure.
   CloseStopQuestion();
@@ -367,6 +384,7 @@ void TForm1::Finish(std::exception_ptr error) {
     // After a failure too: the grids show the datasets as the failure left them, and the next
     // press starts a new run from the start.
     ShowDatasets(error != nullptr);
+    if (verified) notice_ = VerifiedText(*verified);
     // The report is kept after every run that wrote one, a failed or stopped one too.
     if (!report_path_.isEmpty() && QFileInfo::exists(report_path_)) {
       links_.append({kReportLink,
@@ -441,6 +459,22 @@ void TForm1::ShowIdleStatus(const conversion::ConnectionSettings& settings) {
                           QString::fromStdString(settings.target_database));
   links_ = {{kDatabasesLink, QStringLiteral("change")}};
   RefreshStatus();
+}
+
+QString TForm1::VerifiedText(const conversion::VerifyResult& verified) {
+  const std::string equal = i18n::Count(verified.rows_equal);
+  if (verified.Equal()) {
+    return Formatted(i18n::TrN("verified: %s row equal", "verified: %s rows equal",
+                               static_cast<unsigned long long>(verified.rows_equal)),
+                     {equal});
+  }
+  return Formatted(
+      i18n::TrN("verified: the target differs from what the source gives in %s place; the "
+                "findings report names it",
+                "verified: the target differs from what the source gives in %s places; the "
+                "findings report names them",
+                static_cast<unsigned long long>(verified.differences)),
+      {i18n::Count(verified.differences)});
 }
 
 void TForm1::RefreshStatus() {

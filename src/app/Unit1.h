@@ -23,6 +23,7 @@
 #include "conversion/data_module.h"
 #include "conversion/findings_report.h"
 #include "conversion/settings.h"
+#include "conversion/verification.h"
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -90,7 +91,10 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void Finish(std::exception_ptr error);
+  // `verified`: what the verification after a finished run found, when it ran.
+  void Finish(std::exception_ptr error, std::optional<conversion::VerifyResult> verified = {});
+  // The status line's sentence on what the verification after a run found.
+  static QString VerifiedText(const conversion::VerifyResult& verified);
   // What the operator is told of the error that ended a run.
   void ReportFailure(std::exception_ptr error);
   void ShowDatasets(bool quiet);

@@ -59,6 +59,8 @@ class ConversionRun {
   // May be called from any thread (and from a signal handler): the run stops at the next row
   // boundary by throwing RunStopped.
   void RequestStop() { stop_requested_.store(true, std::memory_order_relaxed); }
+  // What RequestStop sets, for work that follows the run on its thread (the verification).
+  const std::atomic<bool>& StopRequested() const { return stop_requested_; }
 
  private:
   // Tells the observer, and after the first change names the backup's restore command in the

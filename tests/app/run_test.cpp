@@ -239,6 +239,10 @@ TEST_F(WindowRunTest, RunEndsWithProntoAndTheGridsShowTheSupplierSelectAndTable)
     EXPECT_TRUE(status.contains(" · customers 0 (")) << status.toStdString();
     EXPECT_TRUE(status.contains(" · suppliers 3 (")) << status.toStdString();
   }
+  // After "pronto" the target is verified against the source: 3 products, customer 1 kept, 3
+  // suppliers and the product sequence.
+  EXPECT_TRUE(form->LblStatus->Text().contains(" · verified: 7 rows equal"))
+      << form->LblStatus->Text().toStdString();
 
   // Afterwards both grids read the datasets the run left open.
   EXPECT_EQ(form->DsNorva->Columns(), kSupplierSelectColumns);
@@ -645,8 +649,9 @@ TEST_F(WindowRunTest, TheStatusLineCountsPendingChanges) {
   WaitUntil([&] { return form->LblStatus->Text().contains("1 change pending"); });
   EXPECT_TRUE(form->LblStatus->Text().startsWith("pronto in "))
       << form->LblStatus->Text().toStdString();
-  EXPECT_TRUE(
-      form->LblStatus->Text().contains(" · 1 change pending: written when the window closes\n"));
+  EXPECT_TRUE(form->LblStatus->Text().contains(
+      " · 1 change pending: written when the window closes · verified: "))
+      << form->LblStatus->Text().toStdString();
   form->DBGrid2->setFocus();
   form->DBGrid2->setCurrentIndex(Cell(*model, 2, "CODIGO"));
   QTest::keyClick(form->DBGrid2, Qt::Key_Delete, Qt::ControlModifier);
@@ -1000,7 +1005,9 @@ TEST_F(WindowRunTest, TheFindingsBoxListsTheRowsThatCannotBeConvertedAndAsks) {
     EXPECT_EQ(operator_.Seen().size(), (c.answer.isEmpty() ? 0u : 1u) + (c.converts ? 1u : 0u));
     if (c.converts) {
       EXPECT_EQ(operator_.Seen().back(), kPronto);
-      EXPECT_TRUE(form->LblStatus->Text().contains(" s · 2 rows left out\nproducts 3 rows ("))
+      // The verification after the run expects the rows left out absent.
+      EXPECT_TRUE(form->LblStatus->Text().contains(
+          " s · 2 rows left out · verified: 13 rows equal\nproducts 3 rows ("))
           << form->LblStatus->Text().toStdString();
     }
     EXPECT_FALSE(form->Running());
