@@ -13,7 +13,8 @@ const std::vector<const Phase*>& Phases() {
 }
 
 std::string PhaseDisplayName(const std::string& name) {
-  return i18n::Tr(name.c_str());
+  // gettext gives the catalogue's header for "".
+  return name.empty() ? name : i18n::Tr(name.c_str());
 }
 
 }  // namespace conversion
