@@ -61,8 +61,9 @@ unsigned ParseCount(const std::string& text, const std::filesystem::path& file, 
   unsigned count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0) {
-    throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
-                        "' is not a number from 1 up");
+    throw SettingsError(
+        i18n::Format(i18n::Tr("Settings file '%1$s': [%2$s] %3$s='%4$s' is not a number from 1 up"),
+                     {file.string(), section, key, text}));
   }
   return count;
 }
@@ -402,8 +403,8 @@ void SaveDatabaseChoice(const std::filesystem::path& file_in_use,
     }
     ini.Save(user_file);
   } catch (const std::filesystem::filesystem_error& error) {
-    throw SettingsError("Cannot write the settings file '" + user_file.string() +
-                        "': " + error.code().message());
+    throw SettingsError(i18n::Format(i18n::Tr("Cannot write the settings file '%s': %s"),
+                                     {user_file.string(), error.code().message()}));
   } catch (const std::runtime_error& error) {  // naming the file already
     throw SettingsError(error.what());
   }
@@ -423,8 +424,7 @@ void CheckDatabaseNames(const ConnectionSettings& settings) {
 }
 
 void CheckTargetName(const ConnectionSettings& settings) {
-  CheckDatabaseName("target", settings.target_database, settings.target_origin,
-                    settings.looked_for);
+  CheckDatabaseName(false, settings.target_database, settings.target_origin, settings.looked_for);
 }
 
 }  // namespace conversion
