@@ -9,6 +9,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "funcoes/funcoes.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -60,11 +61,16 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
   const std::string& table = target.TableName();
   const db::TableConstraints constraints = db::ReadConstraints(transaction, table);
   for (const db::UniqueKey& key : constraints.unique) {
-    const std::string kind = key.is_index ? "unique index " : "unique constraint ";
     if (key.columns.empty()) {
-      unchecked_.push_back({key.name, "the " + kind + key.name + " of " + table +
-                                          " is on an expression, which the check cannot "
-                                          "evaluate before the run"});
+      unchecked_.push_back(
+          {key.name,
+           i18n::Format(key.is_index ? i18n::Tr("the unique index %1$s of %2$s is on an "
+                                                "expression, which the check cannot evaluate "
+                                                "before the run")
+                                     : i18n::Tr("the unique constraint %1$s of %2$s is on an "
+                                                "expression, which the check cannot evaluate "
+                                                "before the run"),
+                        {key.name, table})});
       continue;
     }
     auto unique = std::make_unique<Unique>();
@@ -88,12 +94,15 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
     const std::string source = TStr::ToUtf8(check.source);
     const std::string what =
         check.column.empty()
-            ? "the CHECK constraint " + check.name + " of " + table + ", " + source
-            : "the CHECK of domain " + check.name + " of column " + check.column + ", " + source;
+            ? i18n::Format(i18n::Tr("the CHECK constraint %1$s of %2$s, %3$s"),
+                           {check.name, table, source})
+            : i18n::Format(i18n::Tr("the CHECK of domain %1$s of column %2$s, %3$s"),
+                           {check.name, check.column, source});
     const std::optional<RowCondition> condition =
         dialect3 ? RewriteCheck(check.source, table, columns, check.column) : std::nullopt;
     if (!condition) {
-      unchecked_.push_back({check.name, what + " cannot be checked before the run"});
+      unchecked_.push_back(
+          {check.name, i18n::Format(i18n::Tr("%s cannot be checked before the run"), {what})});
       continue;
     }
     auto candidate = std::make_unique<Condition>();
@@ -107,11 +116,13 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
                             u"CASE WHEN NOT (" + condition->sql + u") THEN 1 ELSE 0 END");
   }
   for (const db::ForeignKey& key : constraints.references) {
-    const std::string what = "the foreign key " + key.name + " of " + table + " to " +
-                             key.referenced_table + " (" + Join(key.columns) + ")";
+    const std::string what =
+        i18n::Format(i18n::Tr("the foreign key %1$s of %2$s to %3$s (%4$s)"),
+                     {key.name, table, key.referenced_table, Join(key.columns)});
     if (key.referenced_table == table || !dialect3) {
       // Rows the run writes refer to rows it wrote before: only the run can tell.
-      unchecked_.push_back({key.name, what + " cannot be checked before the run"});
+      unchecked_.push_back(
+          {key.name, i18n::Format(i18n::Tr("%s cannot be checked before the run"), {what})});
       continue;
     }
     auto candidate = std::make_unique<Condition>();
@@ -146,8 +157,8 @@ RowConstraints::RowConstraints(db::Table& target, db::Transaction& transaction,
       query->Describe();
     } catch (const db::ServerError& error) {
       unchecked_.push_back(
-          {candidate->name,
-           candidate->what + " cannot be checked before the run: " + FirstLine(error.what())});
+          {candidate->name, i18n::Format(i18n::Tr("%1$s cannot be checked before the run: %2$s"),
+                                         {candidate->what, FirstLine(error.what())})});
       continue;
     }
     candidate->alone = std::move(query);
@@ -220,15 +231,22 @@ std::optional<BrokenConstraint> RowConstraints::Evaluate() {
       values += (values.empty() ? u"" : u", ") + TStr::FromUtf8(field->FieldName()) + u"=" +
                 field->AsString();
     }
-    const std::string by = taken->second == 0 ? "a row the clearing statement keeps"
-                                              : "source row " + std::to_string(taken->second);
-    return BrokenConstraint{
-        Join(unique->key.columns), values,
-        std::string(unique->key.is_index ? "the unique index " : "the unique constraint ") +
-            unique->key.name + " of " + table + " " + TStr::ToUtf8(values) + " is written by " +
-            by + " already"};
+    const char* pattern =
+        taken->second == 0
+            ? (unique->key.is_index ? i18n::Tr("the unique index %1$s of %2$s %3$s is written by "
+                                               "a row the clearing statement keeps already")
+                                    : i18n::Tr("the unique constraint %1$s of %2$s %3$s is "
+                                               "written by a row the clearing statement keeps "
+                                               "already"))
+            : (unique->key.is_index ? i18n::Tr("the unique index %1$s of %2$s %3$s is written by "
+                                               "source row %4$s already")
+                                    : i18n::Tr("the unique constraint %1$s of %2$s %3$s is "
+                                               "written by source row %4$s already"));
+    return BrokenConstraint{Join(unique->key.columns), values,
+                            i18n::Format(pattern, {unique->key.name, table, TStr::ToUtf8(values),
+                                                   std::to_string(taken->second)})};
   }
-  if (std::optional<BrokenConstraint> broken = EvaluateConditions("")) return broken;
+  if (std::optional<BrokenConstraint> broken = EvaluateConditions(false)) return broken;
   // Once more as the defaulting pass leaves the row, when it fills a NULL a condition reads.
   std::vector<db::Field*> neutral;
   for (const auto& condition : conditions_) {
@@ -250,7 +268,7 @@ std::optional<BrokenConstraint> RowConstraints::Evaluate() {
   }
   std::optional<BrokenConstraint> broken;
   try {
-    broken = EvaluateConditions(" once the defaulting pass has filled its NULLs");
+    broken = EvaluateConditions(true);
   } catch (...) {
     for (db::Field* field : neutral) field->Clear();
     throw;
@@ -260,7 +278,8 @@ std::optional<BrokenConstraint> RowConstraints::Evaluate() {
 }
 
 std::optional<BrokenConstraint> RowConstraints::Broken(const Condition& condition,
-                                                       const std::string& why) {
+                                                       const char* pattern,
+                                                       std::string_view error) {
   std::u16string values;
   std::vector<std::string> columns;
   for (const db::Field* field : condition.fields) {
@@ -269,12 +288,11 @@ std::optional<BrokenConstraint> RowConstraints::Broken(const Condition& conditio
     values += (values.empty() ? u"" : u", ") + TStr::FromUtf8(field->FieldName()) + u"=" +
               (field->IsNull() ? u"NULL" : field->AsString());
   }
-  return BrokenConstraint{
-      Join(columns), values,
-      condition.what + (condition.reference ? " " : ", ") + why + " " + TStr::ToUtf8(values)};
+  return BrokenConstraint{Join(columns), values,
+                          i18n::Format(pattern, {condition.what, TStr::ToUtf8(values), error})};
 }
 
-std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(const char* when) {
+std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(bool defaulted) {
   if (!all_conditions_) return std::nullopt;
   try {
     all_conditions_->Open();
@@ -282,9 +300,14 @@ std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(const char* w
       if (all_conditions_->Fields(static_cast<int>(i)).AsInteger() == 0) continue;
       all_conditions_->Close();
       const Condition& condition = *conditions_[i];
-      return Broken(condition,
-                    std::string(condition.reference ? "names no row there" : "is false") + when +
-                        (condition.reference ? ":" : " for"));
+      if (condition.reference) {
+        return Broken(condition, defaulted ? i18n::Tr("%1$s names no row there once the "
+                                                      "defaulting pass has filled its NULLs: %2$s")
+                                           : i18n::Tr("%1$s names no row there: %2$s"));
+      }
+      return Broken(condition, defaulted ? i18n::Tr("%1$s, is false once the defaulting pass "
+                                                    "has filled its NULLs for %2$s")
+                                         : i18n::Tr("%1$s, is false for %2$s"));
     }
     all_conditions_->Close();
     return std::nullopt;
@@ -298,8 +321,15 @@ std::optional<BrokenConstraint> RowConstraints::EvaluateConditions(const char* w
         condition->alone->Close();
       } catch (const db::ServerError& alone_error) {
         if (alone_error.GetKind() == db::ServerError::Kind::kConnectionLost) throw;
-        return Broken(*condition, "cannot be evaluated" + std::string(when) + " (" +
-                                      FirstLine(alone_error.what()) + ") for");
+        const char* pattern =
+            condition->reference
+                ? (defaulted ? i18n::Tr("%1$s cannot be evaluated once the defaulting pass has "
+                                        "filled its NULLs (%3$s) for %2$s")
+                             : i18n::Tr("%1$s cannot be evaluated (%3$s) for %2$s"))
+                : (defaulted ? i18n::Tr("%1$s, cannot be evaluated once the defaulting pass has "
+                                        "filled its NULLs (%3$s) for %2$s")
+                             : i18n::Tr("%1$s, cannot be evaluated (%3$s) for %2$s"));
+        return Broken(*condition, pattern, FirstLine(alone_error.what()));
       }
     }
     throw;

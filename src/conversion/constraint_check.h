@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/dataset.h"
@@ -59,10 +60,14 @@ class RowConstraints {
   struct Unique;
   struct Condition;
   void BindColumns(db::Query& query);
-  std::optional<BrokenConstraint> EvaluateConditions(const char* when);
+  // `defaulted`: the row as the defaulting pass leaves it, which the message says.
+  std::optional<BrokenConstraint> EvaluateConditions(bool defaulted);
   std::optional<std::string> KeyOf(const std::vector<db::Field*>& fields,
                                    const std::vector<int>& indices) const;
-  std::optional<BrokenConstraint> Broken(const Condition& condition, const std::string& why);
+  // The finding, its message `pattern` given the condition (%1$s), the values it read (%2$s) and
+  // the server's words (%3$s) when it could not be evaluated.
+  std::optional<BrokenConstraint> Broken(const Condition& condition, const char* pattern,
+                                         std::string_view error = {});
 
   db::Table& target_;
   db::Transaction& transaction_;

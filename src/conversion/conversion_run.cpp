@@ -14,6 +14,8 @@
 #include "conversion/referencing_rows.h"
 #include "conversion/schema_check.h"
 #include "conversion/target_hold.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -99,9 +101,13 @@ void ConversionRun::Execute() {
       const long long failing = check.FailingRows();
       if (failing > 0 && (options_.check == RunOptions::Check::kOnly ||
                           decision == RunObserver::CheckDecision::kEnd)) {
-        throw CheckFailed(std::to_string(failing) + (failing == 1 ? " row" : " rows") +
-                          " would fail; nothing was changed. Correct them in the source "
-                          "database, or convert without them.");
+        throw CheckFailed(i18n::Format(
+            i18n::TrN("%s row would fail; nothing was changed. Correct it in the source "
+                      "database, or convert without it.",
+                      "%s rows would fail; nothing was changed. Correct them in the source "
+                      "database, or convert without them.",
+                      static_cast<unsigned long long>(failing)),
+            {i18n::Count(failing)}));
       }
       if (options_.check == RunOptions::Check::kOnly) return;
       PlanPhases(check, phases, plans, findings_);

@@ -1,5 +1,7 @@
 #include "conversion/customer_phase.h"
 
+#include "i18n/translate.h"
+
 namespace conversion {
 namespace {
 
@@ -7,7 +9,7 @@ constexpr int kAddressLength = 40;
 
 Phase MakeCustomerPhase() {
   return Phase{
-      .name = "customers",
+      .name = i18n::TrNoop("customers"),
       .target_table = "ACADCLIE",
       .clearing_statement = u"Delete From ACADCLIE Where CODIGO > 1",
       .kept_rows = u"CODIGO <= 1 Or CODIGO Is Null",

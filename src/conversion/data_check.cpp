@@ -23,6 +23,7 @@
 #include "db/transaction.h"
 #include "funcoes/funcoes.h"
 #include "funcoes/otr.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -224,11 +225,16 @@ class PhaseChecker {
       const long long taken = target_keys_.FirstRow(key, row);
       if (taken != row) {
         target_.Cancel();
-        const std::string by = taken == 0 ? "a row the clearing statement keeps"
-                                          : "source row " + std::to_string(taken);
-        return Fails(row, source_key(), KeyColumns(), DescribeKey(key), DescribeKey(key),
-                     "the primary key of " + phase_.target_table + " " +
-                         TStr::ToUtf8(DescribeKey(key)) + " is written by " + by + " already");
+        const std::string key_text = TStr::ToUtf8(DescribeKey(key));
+        return Fails(
+            row, source_key(), KeyColumns(), DescribeKey(key), DescribeKey(key),
+            taken == 0
+                ? i18n::Format(i18n::Tr("the primary key of %1$s %2$s is written by a row the "
+                                        "clearing statement keeps already"),
+                               {phase_.target_table, key_text})
+                : i18n::Format(i18n::Tr("the primary key of %1$s %2$s is written by source row "
+                                        "%3$s already"),
+                               {phase_.target_table, key_text, std::to_string(taken)}));
       }
     }
     if (mapped_ != nullptr) mapped_->Add(row, source_, target_);
@@ -252,7 +258,7 @@ class PhaseChecker {
              "",
              {},
              {},
-             "also written from source row " + std::to_string(first)});
+             i18n::Format(i18n::Tr("also written from source row %s"), {std::to_string(first)})});
       }
     }
     return true;

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "funcoes/funcoes.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -152,7 +154,8 @@ std::string Shortened(std::string_view utf8, std::size_t most) {
     ++characters;
   }
   if (characters <= most) return std::string(utf8);
-  return std::string(utf8.substr(0, cut)) + "… (" + std::to_string(characters) + " characters)";
+  return i18n::Format(i18n::TrN("%1$s… (%2$s character)", "%1$s… (%2$s characters)", characters),
+                      {utf8.substr(0, cut), i18n::Count(static_cast<long long>(characters))});
 }
 
 }  // namespace conversion

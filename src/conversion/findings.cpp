@@ -35,6 +35,7 @@ std::string_view KindName(FindingKind kind) {
   return "?";
 }
 
+
 long long TextCutTally::Count(const Finding& finding) {
   if (finding.kind != FindingKind::kTextCut) return 0;
   // A run has a few dozen cut columns at most: a search beats a map here.

@@ -36,8 +36,8 @@ enum class FindingKind {
 inline constexpr std::size_t kFindingKinds = 7;  // the kinds a check counts
 
 // "would fail", "skipped", "text cut", "city not found", "key repeated", "nulls defaulted",
-// "not checked", "run failed", "missing", "extra", "differs": the
-// report's and the summaries' names of the kinds.
+// "not checked", "run failed", "missing", "extra", "differs": the kinds as identifiers, the same in
+// every language: the report's `kind` column, which scripts read.
 std::string_view KindName(FindingKind kind);
 
 struct Finding {

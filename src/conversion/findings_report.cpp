@@ -15,6 +15,8 @@
 #include "files/stamped_name.h"
 #include "files/user_data.h"
 #include "funcoes/funcoes.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -24,8 +26,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kHeader =
     "kind,phase,source_row,source_key,target_column,source_value,written_value,message\r\n";
 
-std::string CannotWrite(const std::filesystem::path& path) {
-  return "Cannot write the findings report '" + path.string() + "': ";
+// "Cannot write the findings report 'PATH': WHY".
+std::string CannotWrite(const std::filesystem::path& path, const std::string& why) {
+  return i18n::Format(i18n::Tr("Cannot write the findings report '%s': %s"), {path.string(), why});
 }
 
 // "+5", "-12", "-0,50", "3.25": a spreadsheet reads these as numbers, never as formulas.
@@ -144,7 +147,7 @@ FindingsReport::FindingsReport(std::filesystem::path path, ReportOptions options
                                                     ? files::AtomicFile::Replace::kNever
                                                     : files::AtomicFile::Replace::kAllowed);
   } catch (const files::FileError& error) {
-    throw ReportError(CannotWrite(path_) + error.Reason(),
+    throw ReportError(CannotWrite(path_, error.Reason()),
                       error.GetKind() == files::FileError::Kind::kRefused);
   }
 }
@@ -205,7 +208,11 @@ void FindingsReport::Close() {
     AppendNarrowField(section.buffer, column.target_column);
     section.buffer += ",,,";
     AppendField(section.buffer,
-                std::to_string(rest) + " more rows lost text in this column; they are not listed");
+                i18n::Format(i18n::TrN("%s more row lost text in this column; it is not listed",
+                                       "%s more rows lost text in this column; they are not "
+                                       "listed",
+                                       static_cast<unsigned long long>(rest)),
+                             {i18n::Count(rest)}));
     section.buffer += "\r\n";
   }
   try {
@@ -223,7 +230,7 @@ void FindingsReport::Close() {
       const std::string stem = path_.stem().string();
       for (int number = 2; !file_->CommitAs(path_); ++number) {
         if (number > 1000) {
-          Fail("a thousand reports of the same second exist. Name the report's file.");
+          Fail(i18n::Tr("a thousand reports of the same second exist. Name the report's file."));
         }
         path_ = path_.parent_path() / (stem + "-" + std::to_string(number) + ".csv");
       }
@@ -231,7 +238,7 @@ void FindingsReport::Close() {
       file_->Commit();
     }
   } catch (const files::FileError& error) {
-    failure_ = CannotWrite(path_) + error.Reason();
+    failure_ = CannotWrite(path_, error.Reason());
     throw ReportError(failure_);
   }
   file_.reset();
@@ -275,7 +282,7 @@ void FindingsReport::Flush(Section& section) {
 }
 
 void FindingsReport::Fail(const std::string& why) {
-  failure_ = CannotWrite(path_) + why;
+  failure_ = CannotWrite(path_, why);
   throw ReportError(failure_);
 }
 

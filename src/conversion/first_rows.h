@@ -41,9 +41,11 @@ class FirstRowsByInteger {
   Slot& Find(std::int32_t key) {
     const std::size_t mask = slots_.size() - 1;
     // Fibonacci hashing spreads the consecutive numbers keys usually are.
-    std::size_t index = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15u) >>
-        32) & mask;
+    std::size_t index =
+        static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) * 0x9E3779B97F4A7C15u) >>
+            32) &
+        mask;
     while (slots_[index].row != kEmpty && slots_[index].key != key) index = (index + 1) & mask;
     return slots_[index];
   }

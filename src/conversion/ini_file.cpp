@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "i18n/translate.h"
+
 namespace conversion {
 namespace {
 
@@ -42,13 +44,14 @@ IniFile IniFile::Load(const std::filesystem::path& file) {
   IniFile ini;
   std::error_code ignored;
   if (std::filesystem::is_directory(file, ignored)) {
-    throw std::runtime_error("The settings file '" + file.string() + "' is a folder, not a file");
+    throw std::runtime_error(
+        i18n::Format(i18n::Tr("The settings file '%s' is a folder, not a file"), {file.string()}));
   }
   std::ifstream in(file);
   if (!in) {
     if (!std::filesystem::exists(file)) return ini;
-    throw std::runtime_error("Cannot read the settings file '" + file.string() +
-                             "': " + std::strerror(errno));
+    throw std::runtime_error(i18n::Format(i18n::Tr("Cannot read the settings file '%s': %s"),
+                                          {file.string(), std::strerror(errno)}));
   }
   std::string section;
   for (std::string text; std::getline(in, text);) {
@@ -74,8 +77,8 @@ IniFile IniFile::Load(const std::filesystem::path& file) {
     ini.lines_.push_back(std::move(entry));
   }
   if (in.bad()) {
-    throw std::runtime_error("Cannot read the settings file '" + file.string() +
-                             "': " + std::strerror(errno));
+    throw std::runtime_error(i18n::Format(i18n::Tr("Cannot read the settings file '%s': %s"),
+                                          {file.string(), std::strerror(errno)}));
   }
   return ini;
 }
@@ -141,8 +144,8 @@ void IniFile::Save(const std::filesystem::path& file) const {
   if (!error) std::filesystem::rename(temporary, file, error);
   if (error) {
     std::filesystem::remove(temporary);
-    throw std::runtime_error("Cannot write the settings file '" + file.string() +
-                             "': " + error.message());
+    throw std::runtime_error(i18n::Format(i18n::Tr("Cannot write the settings file '%s': %s"),
+                                          {file.string(), error.message()}));
   }
 }
 

@@ -27,6 +27,8 @@ struct SequenceUpdate {
 };
 
 struct Phase {
+  // "products": the phase's identifier in the report's `phase` column and the mapping document,
+  // the same in every language; PhaseDisplayName gives it in the operator's.
   std::string name;
   std::string target_table;
   std::u16string clearing_statement;
@@ -47,5 +49,9 @@ struct Phase {
 
 // Every phase, in the order of the run: products, customers, suppliers.
 const std::vector<const Phase*>& Phases();
+
+// A phase's name (Phase::name, PhaseProgress::name) as a person reads it in the operator's
+// language: "produtos" for "products".
+std::string PhaseDisplayName(const std::string& name);
 
 }  // namespace conversion

@@ -8,6 +8,8 @@
 #include "conversion/row_origins.h"
 #include "conversion/run_findings.h"
 #include "funcoes/otr.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -63,9 +65,10 @@ void SkipRow(const FailingRowSet& failing, std::size_t index, long long row, con
   std::string key = DescribeSourceKey(phase.source_key, source);
   const std::string failing_key = failing.SourceKey(index);
   if (key != failing_key) {
-    throw SourceChanged("The source changed since the check: row " + std::to_string(row) +
-                        " of the " + phase.name + " select was " + failing_key + " and is now " +
-                        key + ". Run the conversion again, which checks the data anew.");
+    throw SourceChanged(i18n::Format(
+        i18n::Tr("The source changed since the check: row %1$s of the %2$s select was %3$s and "
+                 "is now %4$s. Run the conversion again, which checks the data anew."),
+        {std::to_string(row), PhaseDisplayName(phase.name), failing_key, key}));
   }
   if (findings == nullptr) return;
   findings->Add({FindingKind::kSkipped,
@@ -190,10 +193,16 @@ PhaseResult RunPhase(DataModule& module, const Phase& phase, CityLookup& cities,
     origins.RethrowNamingTheRow(context);
   }
   if (plan.skipped != nullptr && skipped < plan.skipped->Size()) {
-    throw SourceChanged("The source changed since the check: the " + phase.name + " select has " +
-                        std::to_string(rows) + " rows, and the check left out its row " +
-                        std::to_string(plan.skipped->RowAfter(rows)) +
-                        ". Run the conversion again, which checks the data anew.");
+    throw SourceChanged(i18n::Format(
+        i18n::TrN("The source changed since the check: the %1$s select has %2$s row, and the "
+                  "check left out its row %3$s. Run the conversion again, which checks the data "
+                  "anew.",
+                  "The source changed since the check: the %1$s select has %2$s rows, and the "
+                  "check left out its row %3$s. Run the conversion again, which checks the data "
+                  "anew.",
+                  static_cast<unsigned long long>(rows)),
+        {PhaseDisplayName(phase.name), i18n::Count(rows),
+         std::to_string(plan.skipped->RowAfter(rows))}));
   }
   context.source_row = 0;
   context.source_key.clear();

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "i18n/translate.h"
+
 namespace conversion {
 namespace {
 
@@ -50,13 +52,17 @@ std::string LockFolderMessage() {
   const std::string folder = db::EmbeddedLockFolder();
   const std::optional<std::string> owner = GroupOf(folder);
   const std::string group = owner.value_or("firebird");
-  const std::string whose = owner ? "The folder belongs to the group " + group
-                                  : "Where the Firebird server package is installed, the folder "
-                                    "belongs to the group firebird";
-  return "Firebird's embedded engine may not use its lock folder " + folder +
-         " (permission denied), and without it no database file can be opened.\n" + whose +
-         ": an administrator adds you to it with\n    sudo adduser " + UserName() + " " + group +
-         "\nthen log out and in again, and run the conversion again.";
+  const std::string whose =
+      owner ? i18n::Format(i18n::Tr("The folder belongs to the group %s"), {group})
+            : i18n::Tr(
+                  "Where the Firebird server package is installed, the folder belongs to the "
+                  "group firebird");
+  return i18n::Format(
+      i18n::Tr("Firebird's embedded engine may not use its lock folder %1$s (permission denied), "
+               "and without it no database file can be opened.\n%2$s: an administrator adds you "
+               "to it with\n    sudo adduser %3$s %4$s\nthen log out and in again, and run the "
+               "conversion again."),
+      {folder, whose, UserName(), group});
 }
 
 // Which engines write an on-disk structure of this major version. Firebird marks its own files
@@ -68,15 +74,16 @@ std::string MakersOf(int structure) {
     case 9:
       return "InterBase 5";
     case 10:
-      return "InterBase 6, Firebird 1.0 and Firebird 1.5 (10.1)";
+      return i18n::Tr("InterBase 6, Firebird 1.0 and Firebird 1.5 (10.1)");
     case 11:
-      return "Firebird 2.0, 2.1 (11.1) and 2.5 (11.2), and InterBase 7";
+      return i18n::Tr("Firebird 2.0, 2.1 (11.1) and 2.5 (11.2), and InterBase 7");
     case 12:
       return "InterBase 2007";
     case 13:
-      return "Firebird 4 and 5, and InterBase 2009";
+      return i18n::Tr("Firebird 4 and 5, and InterBase 2009");
     default:
-      return structure > 13 ? "InterBase XE and later" : "InterBase before version 4";
+      return structure > 13 ? i18n::Tr("InterBase XE and later")
+                            : i18n::Tr("InterBase before version 4");
   }
 }
 
@@ -90,25 +97,39 @@ const db::Database& UnopenedDatabase(const DataModule& module) {
 // own version, which the client reaches as host:path; a newer file only through its own server.
 std::string UnsupportedStructureMessage(const db::ServerError& error, const DataModule& module) {
   const db::Database& database = UnopenedDatabase(module);
-  const std::string which = &database == &module.ADCNorva ? "source" : "target";
+  const bool source = &database == &module.ADCNorva;
   const std::string name = database.DatabaseName();
   const int structure = error.FoundStructure();
   const std::string found = std::to_string(structure);
   if (structure > 12) {
-    return "The " + which + " database '" + name + "' has the on-disk structure " + found +
-           ", written by " + MakersOf(structure) +
-           ": this program's Firebird 3 engine cannot open it.\nName it as host:path of a server "
-           "of the version that made it (for example servidor:" +
-           name + "), and run the conversion again.";
+    return i18n::Format(
+        source ? i18n::Tr("The source database '%1$s' has the on-disk structure %2$s, written by "
+                          "%3$s: this program's Firebird 3 engine cannot open it.\nName it as "
+                          "host:path of a server of the version that made it (for example "
+                          "servidor:%1$s), and run the conversion again.")
+               : i18n::Tr("The target database '%1$s' has the on-disk structure %2$s, written by "
+                          "%3$s: this program's Firebird 3 engine cannot open it.\nName it as "
+                          "host:path of a server of the version that made it (for example "
+                          "servidor:%1$s), and run the conversion again."),
+        {name, found, MakersOf(structure)});
   }
-  return "The " + which + " database '" + name + "' has the on-disk structure " + found +
-         " of an older engine, written by " + MakersOf(structure) +
-         ": this program's Firebird 3 engine cannot open it in place. There are two ways "
-         "forward:\n- back it up with the gbak of the version that made it (gbak -b " +
-         name + " backup.fbk) and restore the backup here with gbak -c (gbak -c backup.fbk " +
-         "restored.fdb), then name the restored database;\n- or name it as host:path of a server "
-         "of the version that made it (for example servidor:" +
-         name + ").\nThen run the conversion again.";
+  return i18n::Format(
+      source
+          ? i18n::Tr("The source database '%1$s' has the on-disk structure %2$s of an older "
+                     "engine, written by %3$s: this program's Firebird 3 engine cannot open it in "
+                     "place. There are two ways forward:\n- back it up with the gbak of the "
+                     "version that made it (gbak -b %1$s backup.fbk) and restore the backup here "
+                     "with gbak -c (gbak -c backup.fbk restored.fdb), then name the restored "
+                     "database;\n- or name it as host:path of a server of the version that made "
+                     "it (for example servidor:%1$s).\nThen run the conversion again.")
+          : i18n::Tr("The target database '%1$s' has the on-disk structure %2$s of an older "
+                     "engine, written by %3$s: this program's Firebird 3 engine cannot open it in "
+                     "place. There are two ways forward:\n- back it up with the gbak of the "
+                     "version that made it (gbak -b %1$s backup.fbk) and restore the backup here "
+                     "with gbak -c (gbak -c backup.fbk restored.fdb), then name the restored "
+                     "database;\n- or name it as host:path of a server of the version that made "
+                     "it (for example servidor:%1$s).\nThen run the conversion again."),
+      {name, found, MakersOf(structure)});
 }
 
 }  // namespace
@@ -120,21 +141,24 @@ std::optional<std::string> PlainMessage(const db::ServerError& error, const Data
     case Kind::kConnectionLost: {
       const db::Database* lost = LostDatabase(module);
       if (lost == nullptr) return std::nullopt;
-      return "The connection to database '" + lost->DatabaseName() + "' was lost: " + error.what() +
-             "\nWhat was committed stays; run the conversion again when the server is back.";
+      return i18n::Format(i18n::Tr("The connection to database '%s' was lost: %s\nWhat was "
+                                   "committed stays; run the conversion again when the server is "
+                                   "back."),
+                          {lost->DatabaseName(), error.what()});
     }
     case Kind::kLockConflict:
-      return "Rows of table " + table + " are locked by another connection: " + error.what() +
-             "\nClose the other program that works on the target database and run the conversion "
-             "again.";
+      return i18n::Format(i18n::Tr("Rows of table %s are locked by another connection: %s\nClose "
+                                   "the other program that works on the target database and run "
+                                   "the conversion again."),
+                          {table, error.what()});
     case Kind::kFileInUse:
-      return std::string(error.what()) +
-             "\nAnother program has the database file open: close it and run the conversion "
-             "again.";
+      return i18n::Format(i18n::Tr("%s\nAnother program has the database file open: close it and "
+                                   "run the conversion again."),
+                          {error.what()});
     case Kind::kReadOnlyDatabase:
-      return "The target database '" + module.ADCKesto.DatabaseName() +
-             "' is read-only: " + error.what() +
-             "\nMake it writable (gfix -mode read_write) and run the conversion again.";
+      return i18n::Format(i18n::Tr("The target database '%s' is read-only: %s\nMake it writable "
+                                   "(gfix -mode read_write) and run the conversion again."),
+                          {module.ADCKesto.DatabaseName(), error.what()});
     case Kind::kLockFolderNotAccessible:
       return LockFolderMessage();
     case Kind::kUnsupportedStructure:

@@ -1,5 +1,7 @@
 #include "conversion/product_phase.h"
 
+#include "i18n/translate.h"
+
 namespace conversion {
 namespace {
 
@@ -8,7 +10,7 @@ constexpr int kUnitLength = 1000;
 
 Phase MakeProductPhase() {
   return Phase{
-      .name = "products",
+      .name = i18n::TrNoop("products"),
       .target_table = "ACADPROD",
       .clearing_statement = u"Delete From ACADPROD",
       .source_select =

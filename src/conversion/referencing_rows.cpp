@@ -5,6 +5,8 @@
 #include "db/query.h"
 #include "db/transaction.h"
 #include "funcoes/funcoes.h"
+#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -41,33 +43,73 @@ long long CountReferencingRows(db::Transaction& transaction, const db::ForeignKe
 }
 
 std::string Consequence(const db::ForeignKey& key, long long rows, const Phase& phase) {
-  const std::string count = std::to_string(rows) + (rows == 1 ? " row" : " rows");
-  const std::string names = "Table " + key.table + " of the target database has " + count +
-                            " that refer through its foreign key " + key.name + " (" +
-                            Join(key.columns) + ") to rows of " + phase.target_table +
-                            " that the conversion deletes: ";
+  const char* pattern = nullptr;
   switch (key.on_delete) {
     case db::DeleteRule::kCascade:
-      return names +
-             "ON DELETE CASCADE would delete them too. Nothing was changed. Run the "
-             "conversion with --allow-cascade (AllowCascade=1 in [Run]) to let that "
-             "happen, or remove those rows or the constraint first.";
+      pattern = i18n::TrN(
+          "Table %1$s of the target database has %2$s row that refer through "
+          "its foreign key %3$s (%4$s) to rows of %5$s that the conversion "
+          "deletes: ON DELETE CASCADE would delete them too. Nothing was "
+          "changed. Run the conversion with --allow-cascade (AllowCascade=1 "
+          "in [Run]) to let that happen, or remove those rows or the "
+          "constraint first.",
+          "Table %1$s of the target database has %2$s rows that refer "
+          "through its foreign key %3$s (%4$s) to rows of %5$s that the "
+          "conversion deletes: ON DELETE CASCADE would delete them too. "
+          "Nothing was changed. Run the conversion with --allow-cascade "
+          "(AllowCascade=1 in [Run]) to let that happen, or remove those "
+          "rows or the constraint first.",
+          static_cast<unsigned long long>(rows));
+      break;
     case db::DeleteRule::kSetNull:
-      return names + "ON DELETE SET NULL would set their " + Join(key.columns) +
-             " to NULL. Nothing was changed. Run the conversion with --allow-cascade "
-             "(AllowCascade=1 in [Run]) to let that happen, or remove those rows or the "
-             "constraint first.";
+      pattern = i18n::TrN(
+          "Table %1$s of the target database has %2$s row that refer through "
+          "its foreign key %3$s (%4$s) to rows of %5$s that the conversion "
+          "deletes: ON DELETE SET NULL would set their %4$s to NULL. Nothing "
+          "was changed. Run the conversion with --allow-cascade "
+          "(AllowCascade=1 in [Run]) to let that happen, or remove those "
+          "rows or the constraint first.",
+          "Table %1$s of the target database has %2$s rows that refer "
+          "through its foreign key %3$s (%4$s) to rows of %5$s that the "
+          "conversion deletes: ON DELETE SET NULL would set their %4$s to "
+          "NULL. Nothing was changed. Run the conversion with "
+          "--allow-cascade (AllowCascade=1 in [Run]) to let that happen, or "
+          "remove those rows or the constraint first.",
+          static_cast<unsigned long long>(rows));
+      break;
     case db::DeleteRule::kSetDefault:
-      return names + "ON DELETE SET DEFAULT would set their " + Join(key.columns) +
-             " to its default. Nothing was changed. Run the conversion with --allow-cascade "
-             "(AllowCascade=1 in [Run]) to let that happen, or remove those rows or the "
-             "constraint first.";
+      pattern = i18n::TrN(
+          "Table %1$s of the target database has %2$s row that refer through "
+          "its foreign key %3$s (%4$s) to rows of %5$s that the conversion "
+          "deletes: ON DELETE SET DEFAULT would set their %4$s to its "
+          "default. Nothing was changed. Run the conversion with "
+          "--allow-cascade (AllowCascade=1 in [Run]) to let that happen, or "
+          "remove those rows or the constraint first.",
+          "Table %1$s of the target database has %2$s rows that refer "
+          "through its foreign key %3$s (%4$s) to rows of %5$s that the "
+          "conversion deletes: ON DELETE SET DEFAULT would set their %4$s to "
+          "its default. Nothing was changed. Run the conversion with "
+          "--allow-cascade (AllowCascade=1 in [Run]) to let that happen, or "
+          "remove those rows or the constraint first.",
+          static_cast<unsigned long long>(rows));
+      break;
     case db::DeleteRule::kRestrict:
+      pattern = i18n::TrN(
+          "Table %1$s of the target database has %2$s row that refer through "
+          "its foreign key %3$s (%4$s) to rows of %5$s that the conversion "
+          "deletes: the server would refuse to delete them. Nothing was "
+          "changed. Remove those rows, or the constraint, and run the "
+          "conversion again.",
+          "Table %1$s of the target database has %2$s rows that refer "
+          "through its foreign key %3$s (%4$s) to rows of %5$s that the "
+          "conversion deletes: the server would refuse to delete them. "
+          "Nothing was changed. Remove those rows, or the constraint, and "
+          "run the conversion again.",
+          static_cast<unsigned long long>(rows));
       break;
   }
-  return names +
-         "the server would refuse to delete them. Nothing was changed. Remove those "
-         "rows, or the constraint, and run the conversion again.";
+  return i18n::Format(
+      pattern, {key.table, i18n::Count(rows), key.name, Join(key.columns), phase.target_table});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "conversion/progress.h"
 #include "funcoes/interaction.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 
@@ -15,8 +16,9 @@ class RunStopped : public std::runtime_error {
  public:
   // `target_changed`: the run had changed the target by then (its first clearing statement ran).
   explicit RunStopped(bool target_changed)
-      : std::runtime_error(target_changed ? "The run was stopped before it finished."
-                                          : "The run was stopped before it changed anything."),
+      : std::runtime_error(target_changed
+                               ? i18n::Tr("The run was stopped before it finished.")
+                               : i18n::Tr("The run was stopped before it changed anything.")),
         target_changed_(target_changed) {}
   bool TargetChanged() const { return target_changed_; }
 
@@ -33,7 +35,7 @@ struct RunContext {
   long long source_row = 0;
   std::string source_key;     // of the source row, when known
   std::string target_column;  // that a refused value was for, when known
-  std::string table;  // the target table being written
+  std::string table;          // the target table being written
   // Set once a phase's clearing statement has run: until the first has, nothing has changed.
   bool target_changed = false;
   // The read of the row after source_row failed: source_row is the last row the phase passed.

@@ -5,7 +5,7 @@
 #include "db/table.h"
 #include "funcoes/funcoes.h"
 #include "funcoes/otr.h"
-#include "funcoes/otr.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 
@@ -38,7 +38,7 @@ void RunFindings::RowWritten(long long row) {
                "",
                {},
                {},
-               "also written from source row " + std::to_string(first)});
+               i18n::Format(i18n::Tr("also written from source row %s"), {std::to_string(first)})});
   }
 }
 

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/table.h"
 #include "db/transaction.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -17,9 +18,10 @@ void CheckSource(DataModule& module, db::Transaction& transaction, const Phase& 
   columns.insert(columns.end(), phase.source_key.begin(), phase.source_key.end());
   for (const std::string& column : columns) {
     if (select.FindField(column) == nullptr) {
-      throw SchemaError("The source select of the " + phase.name + " has no column " + column +
-                        ", which the conversion reads: is '" + module.ADCNorva.DatabaseName() +
-                        "' a Norva database? Nothing was changed.");
+      throw SchemaError(i18n::Format(
+          i18n::Tr("The source select of the %1$s has no column %2$s, which the conversion "
+                   "reads: is '%3$s' a Norva database? Nothing was changed."),
+          {PhaseDisplayName(phase.name), column, module.ADCNorva.DatabaseName()}));
     }
   }
 }
@@ -30,21 +32,23 @@ void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& 
   try {
     table.Open();
   } catch (const db::DatasetError& error) {
-    throw SchemaError(std::string(error.what()) + " in the target database '" +
-                      module.ADCKesto.DatabaseName() + "'. Nothing was changed.");
+    throw SchemaError(i18n::Format(i18n::Tr("%s in the target database '%s'. Nothing was changed."),
+                                   {error.what(), module.ADCKesto.DatabaseName()}));
   }
   const std::vector<std::string> written = phase.mapping.TargetColumns();
   for (const std::string& column : written) {
     const db::Field* field = table.FindField(column);
     if (field == nullptr) {
-      throw SchemaError("Table " + phase.target_table + " of the target database has no column " +
-                        column + ", which the " + phase.name +
-                        " are written to. Nothing was changed.");
+      throw SchemaError(i18n::Format(
+          i18n::Tr("Table %1$s of the target database has no column %2$s, which the %3$s are "
+                   "written to. Nothing was changed."),
+          {phase.target_table, column, PhaseDisplayName(phase.name)}));
     }
     if (field->ReadOnly()) {
-      throw SchemaError("Column " + column + " of table " + phase.target_table +
-                        " is computed by the target database and cannot be written. Nothing was "
-                        "changed.");
+      throw SchemaError(i18n::Format(
+          i18n::Tr("Column %1$s of table %2$s is computed by the target database and cannot be "
+                   "written. Nothing was changed."),
+          {column, phase.target_table}));
     }
   }
   // The run's INSERT names every writable column, so a column it never assigns goes as NULL,
@@ -60,17 +64,22 @@ void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& 
     });
     if (!assigned) {
       const std::string& column = field.FieldName();
-      throw SchemaError(
-          "Column " + column + " of table " + phase.target_table +
-          " is NOT NULL, and the conversion writes nothing to it: " +
-          (field.Required() ? std::string()
-                            : "its default does not apply, since the conversion's rows name "
-                              "every column, and ") +
-          "the server would refuse every row. Let the column take NULL (ALTER TABLE " +
-          phase.target_table + " ALTER " + column +
-          " DROP NOT NULL, or ALTER DOMAIN ... DROP NOT NULL when its domain is NOT NULL): the "
-          "conversion afterwards gives empty number, text and date columns a neutral value. "
-          "Nothing was changed.");
+      throw SchemaError(i18n::Format(
+          field.Required()
+              ? i18n::Tr("Column %1$s of table %2$s is NOT NULL, and the conversion writes "
+                         "nothing to it: the server would refuse every row. Let the column take "
+                         "NULL (ALTER TABLE %2$s ALTER %1$s DROP NOT NULL, or ALTER DOMAIN ... "
+                         "DROP NOT NULL when its domain is NOT NULL): the conversion afterwards "
+                         "gives empty number, text and date columns a neutral value. Nothing was "
+                         "changed.")
+              : i18n::Tr("Column %1$s of table %2$s is NOT NULL, and the conversion writes "
+                         "nothing to it: its default does not apply, since the conversion's rows "
+                         "name every column, and the server would refuse every row. Let the "
+                         "column take NULL (ALTER TABLE %2$s ALTER %1$s DROP NOT NULL, or ALTER "
+                         "DOMAIN ... DROP NOT NULL when its domain is NOT NULL): the conversion "
+                         "afterwards gives empty number, text and date columns a neutral value. "
+                         "Nothing was changed."),
+          {column, phase.target_table}));
     }
   }
 }
@@ -79,9 +88,10 @@ void CheckTarget(DataModule& module, db::Transaction& transaction, const Phase& 
 
 void CheckSchema(DataModule& module, const std::vector<const Phase*>& phases) {
   if (module.ADCKesto.ReadOnly()) {
-    throw SchemaError("The target database '" + module.ADCKesto.DatabaseName() +
-                      "' is read-only. Make it writable (gfix -mode read_write) and run the "
-                      "conversion again. Nothing was changed.");
+    throw SchemaError(
+        i18n::Format(i18n::Tr("The target database '%s' is read-only. Make it writable (gfix -mode "
+                              "read_write) and run the conversion again. Nothing was changed."),
+                     {module.ADCKesto.DatabaseName()}));
   }
   db::Transaction source_transaction("CheckNorva", module.ADCNorva);
   db::Transaction target_transaction("CheckKesto", module.ADCKesto);

@@ -15,6 +15,7 @@
 #include "conversion/ini_file.h"
 #include "db/code_page.h"
 #include "db/error.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -25,10 +26,6 @@ void Override(std::string& value, const std::optional<std::string>& setting) {
   if (setting) value = *setting;
 }
 
-std::string InFile(const std::filesystem::path& file) {
-  return "Settings file '" + file.string() + "': ";
-}
-
 // A day at most: more is surely a typing mistake.
 unsigned ParseSeconds(const std::string& text, const std::filesystem::path& file, const char* key) {
   constexpr unsigned kLongest = 24 * 60 * 60;
@@ -36,8 +33,11 @@ unsigned ParseSeconds(const std::string& text, const std::filesystem::path& file
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       seconds > kLongest) {
-    throw SettingsError(InFile(file) + "[Connection] " + key + "='" + text +
-                        "' is not a number of seconds from 0 to " + std::to_string(kLongest));
+    // The limit is a value to write into the file: plain digits, as the setting takes them.
+    throw SettingsError(i18n::Format(
+        i18n::Tr("Settings file '%1$s': [Connection] %2$s='%3$s' is not a number of seconds from "
+                 "0 to %4$s"),
+        {file.string(), key, text, std::to_string(kLongest)}));
   }
   return seconds;
 }
@@ -48,9 +48,10 @@ int ParseReportCount(const std::string& text, const std::filesystem::path& file)
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || count < 0 ||
       count > kMost) {
-    throw SettingsError(InFile(file) + "[Run] KeepReports='" + text +
-                        "' is not a number of reports from 0 (keep them all) to " +
-                        std::to_string(kMost) + ".");
+    throw SettingsError(i18n::Format(
+        i18n::Tr("Settings file '%1$s': [Run] KeepReports='%2$s' is not a number of reports from "
+                 "0 (keep them all) to %3$s."),
+        {file.string(), text, std::to_string(kMost)}));
   }
   return count;
 }
@@ -60,8 +61,9 @@ unsigned ParseCount(const std::string& text, const std::filesystem::path& file, 
   unsigned count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || count == 0) {
-    throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
-                        "' is not a number from 1 up");
+    throw SettingsError(
+        i18n::Format(i18n::Tr("Settings file '%1$s': [%2$s] %3$s='%4$s' is not a number from 1 up"),
+                     {file.string(), section, key, text}));
   }
   return count;
 }
@@ -73,8 +75,9 @@ bool ParseSwitch(const std::string& text, const std::filesystem::path& file, con
   for (const char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "1" || lower == "true") return true;
   if (lower == "0" || lower == "false") return false;
-  throw SettingsError(InFile(file) + "[" + section + "] " + key + "='" + text +
-                      "' is neither 1 (or true) nor 0 (or false)");
+  throw SettingsError(i18n::Format(
+      i18n::Tr("Settings file '%1$s': [%2$s] %3$s='%4$s' is neither 1 (or true) nor 0 (or false)"),
+      {file.string(), section, key, text}));
 }
 
 // The same check the connections make when they are set up, made here so that a code page that
@@ -83,8 +86,9 @@ void CheckCodePage(const std::string& name, const std::filesystem::path& file) {
   try {
     db::CodePage code_page(name);
   } catch (const db::Error& error) {
-    throw SettingsError(InFile(file) + "[Connection] CodePage='" + name +
-                        "' cannot be used: " + error.what());
+    throw SettingsError(i18n::Format(
+        i18n::Tr("Settings file '%1$s': [Connection] CodePage='%2$s' cannot be used: %3$s"),
+        {file.string(), name, error.what()}));
   }
 }
 
@@ -116,10 +120,11 @@ void RefuseRepeatedKeys(const IniFile& ini, const std::filesystem::path& file) {
              IniFile::SameName(place.key, later->key);
     });
     if (earlier == later) continue;
-    throw SettingsError(InFile(file) + "[" + later->section + "] " + later->key +
-                        " is set twice, in line " + std::to_string(earlier->line) +
-                        " and in line " + std::to_string(later->line) +
-                        ". Keep the one you mean and delete the other.");
+    throw SettingsError(i18n::Format(
+        i18n::Tr("Settings file '%1$s': [%2$s] %3$s is set twice, in line %4$s and in line %5$s. "
+                 "Keep the one you mean and delete the other."),
+        {file.string(), later->section, later->key, std::to_string(earlier->line),
+         std::to_string(later->line)}));
   }
 }
 
@@ -130,18 +135,20 @@ void WarnOfUnknownSettings(const IniFile& ini, const std::filesystem::path& file
     const auto section = std::ranges::find_if(KnownSections(), [&](const KnownSection& known) {
       return IniFile::SameName(known.name, place.section);
     });
-    const std::string where =
-        "Settings file '" + file.string() + "', line " + std::to_string(place.line) + ": ";
+    const std::string line = std::to_string(place.line);
     if (section == KnownSections().end()) {
       // Told once, at its header; a key before the first header belongs to no section.
       if (place.key.empty()) {
-        warnings.push_back(where + "the section [" + place.section +
-                           "] is none this program reads, and its settings are ignored. Check "
-                           "its spelling against the delivered settings file.");
+        warnings.push_back(i18n::Format(
+            i18n::Tr("Settings file '%1$s', line %2$s: the section [%3$s] is none this program "
+                     "reads, and its settings are ignored. Check its spelling against the "
+                     "delivered settings file."),
+            {file.string(), line, place.section}));
       } else if (place.section.empty()) {
-        warnings.push_back(where + place.key +
-                           " stands before the first [section] and is ignored. Move it into "
-                           "its section.");
+        warnings.push_back(i18n::Format(
+            i18n::Tr("Settings file '%1$s', line %2$s: %3$s stands before the first [section] "
+                     "and is ignored. Move it into its section."),
+            {file.string(), line, place.key}));
       }
       continue;
     }
@@ -149,19 +156,22 @@ void WarnOfUnknownSettings(const IniFile& ini, const std::filesystem::path& file
     if (std::ranges::none_of(section->keys, [&](std::string_view key) {
           return IniFile::SameName(key, place.key);
         })) {
-      warnings.push_back(where + "[" + place.section + "] " + place.key +
-                         " is no setting this program reads, and it is ignored. Check its "
-                         "spelling against the delivered settings file.");
+      warnings.push_back(i18n::Format(
+          i18n::Tr("Settings file '%1$s', line %2$s: [%3$s] %4$s is no setting this program "
+                   "reads, and it is ignored. Check its spelling against the delivered settings "
+                   "file."),
+          {file.string(), line, place.section, place.key}));
     }
   }
 }
 
-std::string OwnerName(uid_t uid) {
+// The login name of the user `uid`, or nothing when the system knows none.
+std::optional<std::string> OwnerName(uid_t uid) {
   passwd entry{};
   passwd* found = nullptr;
   std::vector<char> buffer(16384);
   if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
-    return "with the number " + std::to_string(uid);
+    return std::nullopt;
   }
   return found->pw_name;
 }
@@ -175,16 +185,23 @@ void WarnOfAnExposedPassword(const std::filesystem::path& file,
   if ((status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-    warnings.push_back("The settings file '" + file.string() +
-                       "' holds a password and other users can read it (mode " + mode +
-                       "). Make it readable by you only: chmod 600 '" + file.string() + "'.");
+    warnings.push_back(
+        i18n::Format(i18n::Tr("The settings file '%1$s' holds a password and other users can "
+                              "read it (mode %2$s). Make it readable by you only: chmod 600 "
+                              "'%1$s'."),
+                     {file.string(), mode}));
   }
   if (status.st_uid != ::geteuid()) {
-    warnings.push_back("The settings file '" + file.string() +
-                       "' holds a password and belongs to the user " + OwnerName(status.st_uid) +
-                       ". Keep your password in a settings file of your own, readable by you "
-                       "only: '" +
-                       UserSettingsFile().string() + "' with chmod 600.");
+    const std::optional<std::string> owner = OwnerName(status.st_uid);
+    warnings.push_back(i18n::Format(
+        owner ? i18n::Tr("The settings file '%1$s' holds a password and belongs to the user %2$s. "
+                         "Keep your password in a settings file of your own, readable by you "
+                         "only: '%3$s' with chmod 600.")
+              : i18n::Tr("The settings file '%1$s' holds a password and belongs to the user with "
+                         "the number %2$s. Keep your password in a settings file of your own, "
+                         "readable by you only: '%3$s' with chmod 600."),
+        {file.string(), owner.value_or(std::to_string(status.st_uid)),
+         UserSettingsFile().string()}));
   }
 }
 
@@ -204,28 +221,39 @@ std::string QuotedList(const std::vector<std::filesystem::path>& files) {
   return list;
 }
 
-void CheckDatabaseName(const char* which, const std::string& name, const std::string& origin,
+// `source`: the name is the source database's, else the target's.
+void CheckDatabaseName(bool source, const std::string& name, const std::string& origin,
                        const std::vector<std::filesystem::path>& looked_for) {
   if (name.empty() && !looked_for.empty()) {
-    throw SettingsError("The " + std::string(which) +
-                        " database is not set, and no settings file was found (looked for " +
-                        QuotedList(looked_for) + "). Create '" + looked_for.front().string() +
-                        "' and set there " + origin +
-                        " to a file path of this machine, or to host:path of a Firebird server.");
+    throw SettingsError(i18n::Format(
+        source ? i18n::Tr("The source database is not set, and no settings file was found "
+                          "(looked for %1$s). Create '%2$s' and set there %3$s to a file path of "
+                          "this machine, or to host:path of a Firebird server.")
+               : i18n::Tr("The target database is not set, and no settings file was found "
+                          "(looked for %1$s). Create '%2$s' and set there %3$s to a file path of "
+                          "this machine, or to host:path of a Firebird server."),
+        {QuotedList(looked_for), looked_for.front().string(), origin}));
   }
   if (name.empty()) {
-    throw SettingsError("The " + std::string(which) + " database is not set (" + origin +
-                        "): set it to a file path of this machine, or to host:path of a "
-                        "Firebird server.");
+    throw SettingsError(i18n::Format(
+        source ? i18n::Tr("The source database is not set (%s): set it to a file path of this "
+                          "machine, or to host:path of a Firebird server.")
+               : i18n::Tr("The target database is not set (%s): set it to a file path of this "
+                          "machine, or to host:path of a Firebird server."),
+        {origin}));
   }
   if (IsWindowsPath(name)) {
     const std::string file_name = name.substr(name.find_last_of("\\/") + 1);
-    throw SettingsError(
-        "The " + std::string(which) + " database '" + name + "' (" + origin +
-        ") is a Windows path, which this machine cannot open. Set it to a path of this machine "
-        "(for example /dados/" +
-        file_name + ") or to host:path of a Firebird server; your own settings belong in '" +
-        UserSettingsFile().string() + "' (start from a copy of the delivered file).");
+    throw SettingsError(i18n::Format(
+        source ? i18n::Tr("The source database '%1$s' (%2$s) is a Windows path, which this "
+                          "machine cannot open. Set it to a path of this machine (for example "
+                          "/dados/%3$s) or to host:path of a Firebird server; your own settings "
+                          "belong in '%4$s' (start from a copy of the delivered file).")
+               : i18n::Tr("The target database '%1$s' (%2$s) is a Windows path, which this "
+                          "machine cannot open. Set it to a path of this machine (for example "
+                          "/dados/%3$s) or to host:path of a Firebird server; your own settings "
+                          "belong in '%4$s' (start from a copy of the delivered file)."),
+        {name, origin, file_name, UserSettingsFile().string()}));
   }
 }
 
@@ -302,9 +330,10 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
   }
   if (!ini.StrayLines().empty()) {
     // The line itself is not repeated: it may be a password typed without its key.
-    throw SettingsError(InFile(file) + "line " + std::to_string(ini.StrayLines().front()) +
-                        " is neither a [section], a key=value setting nor a comment. Correct "
-                        "it, or start again from a copy of the delivered file.");
+    throw SettingsError(i18n::Format(
+        i18n::Tr("Settings file '%1$s': line %2$s is neither a [section], a key=value setting nor "
+                 "a comment. Correct it, or start again from a copy of the delivered file."),
+        {file.string(), std::to_string(ini.StrayLines().front())}));
   }
   RefuseRepeatedKeys(ini, file);
   ConnectionSettings settings;
@@ -336,8 +365,8 @@ ConnectionSettings LoadSettings(const std::filesystem::path& file) {
     settings.backups_kept = ParseCount(*kept, file, "Run", "KeepBackups");
   }
   CheckCodePage(settings.code_page, file);
-  settings.source_origin = "[Source] Database in '" + file.string() + "'";
-  settings.target_origin = "[Target] Database in '" + file.string() + "'";
+  settings.source_origin = i18n::Format(i18n::Tr("[Source] Database in '%s'"), {file.string()});
+  settings.target_origin = i18n::Format(i18n::Tr("[Target] Database in '%s'"), {file.string()});
   if (const char* user = std::getenv("ISC_USER"); user && *user) settings.user = user;
   if (const char* password = std::getenv("ISC_PASSWORD"); password && *password) {
     settings.password = password;
@@ -374,30 +403,28 @@ void SaveDatabaseChoice(const std::filesystem::path& file_in_use,
     }
     ini.Save(user_file);
   } catch (const std::filesystem::filesystem_error& error) {
-    throw SettingsError("Cannot write the settings file '" + user_file.string() +
-                        "': " + error.code().message());
+    throw SettingsError(i18n::Format(i18n::Tr("Cannot write the settings file '%s': %s"),
+                                     {user_file.string(), error.code().message()}));
   } catch (const std::runtime_error& error) {  // naming the file already
     throw SettingsError(error.what());
   }
 }
 
 void CheckDatabaseNames(const ConnectionSettings& settings) {
-  CheckDatabaseName("source", settings.source_database, settings.source_origin,
-                    settings.looked_for);
-  CheckDatabaseName("target", settings.target_database, settings.target_origin,
-                    settings.looked_for);
+  CheckDatabaseName(true, settings.source_database, settings.source_origin, settings.looked_for);
+  CheckDatabaseName(false, settings.target_database, settings.target_origin, settings.looked_for);
   if (SameDatabase(settings.source_database, settings.target_database)) {
-    throw SettingsError("The source database '" + settings.source_database + "' (" +
-                        settings.source_origin + ") and the target database '" +
-                        settings.target_database + "' (" + settings.target_origin +
-                        ") are the same database, and a run would empty the tables it reads. Set "
-                        "the source to the Norva database and the target to the Kesto database.");
+    throw SettingsError(i18n::Format(
+        i18n::Tr("The source database '%1$s' (%2$s) and the target database '%3$s' (%4$s) are "
+                 "the same database, and a run would empty the tables it reads. Set the source to "
+                 "the Norva database and the target to the Kesto database."),
+        {settings.source_database, settings.source_origin, settings.target_database,
+         settings.target_origin}));
   }
 }
 
 void CheckTargetName(const ConnectionSettings& settings) {
-  CheckDatabaseName("target", settings.target_database, settings.target_origin,
-                    settings.looked_for);
+  CheckDatabaseName(false, settings.target_database, settings.target_origin, settings.looked_for);
 }
 
 }  // namespace conversion

@@ -1,11 +1,13 @@
 #include "conversion/supplier_phase.h"
 
+#include "i18n/translate.h"
+
 namespace conversion {
 namespace {
 
 Phase MakeSupplierPhase() {
   return Phase{
-      .name = "suppliers",
+      .name = i18n::TrNoop("suppliers"),
       .target_table = "ACADFORN",
       .clearing_statement = u"Delete From ACADFORN",
       .source_select =

@@ -23,6 +23,7 @@
 #include "files/file_error.h"
 #include "files/stamped_name.h"
 #include "files/user_data.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -51,8 +52,8 @@ std::string TargetStem(const std::string& database_name) {
 
 // The file layer's message (the path, why, what to do), and that the run changed nothing.
 BackupError BackupFileError(const files::FileError& error) {
-  return BackupError(std::string(error.what()) +
-                     " The backup could not be made; nothing was changed.");
+  return BackupError(i18n::Format(i18n::Tr("%s The backup could not be made; nothing was changed."),
+                                  {error.what()}));
 }
 
 std::string Timestamp() {
@@ -100,8 +101,8 @@ std::filesystem::path DefaultBackupFolder() {
   const std::optional<std::filesystem::path> data = files::UserDataFolder();
   if (!data) {
     throw BackupError(
-        "Cannot find a folder for the backup: neither XDG_DATA_HOME nor HOME is set. Name the "
-        "backup's file; nothing was changed.");
+        i18n::Tr("Cannot find a folder for the backup: neither XDG_DATA_HOME nor HOME is set. "
+                 "Name the backup's file; nothing was changed."));
   }
   return *data / "backups";
 }
@@ -144,8 +145,9 @@ BackupSummary BackUpTarget(const db::Database& target, const BackupPlan& plan) {
 void RestoreTarget(db::Database& target, const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    throw BackupError("Cannot read the backup '" + file.string() + "': " + Reason(errno) +
-                      "; nothing was changed.");
+    throw BackupError(
+        i18n::Format(i18n::Tr("Cannot read the backup '%s': %s; nothing was changed."),
+                     {file.string(), Reason(errno)}));
   }
   struct Closer {
     int fd;
@@ -159,14 +161,16 @@ void RestoreTarget(db::Database& target, const std::filesystem::path& file) {
   const db::BackupHeader kind =
       db::ReadBackupHeader(std::string_view(header, got > 0 ? static_cast<std::size_t>(got) : 0));
   if (kind == db::BackupHeader::kNotABackup) {
-    throw BackupError("'" + file.string() +
-                      "' is no Firebird backup; nothing was changed. Name the backup that the "
-                      "run printed.");
+    throw BackupError(
+        i18n::Format(i18n::Tr("'%s' is no Firebird backup; nothing was changed. Name the backup "
+                              "that the run printed."),
+                     {file.string()}));
   }
   if (kind == db::BackupHeader::kTooNew) {
-    throw BackupError("'" + file.string() +
-                      "' is a backup of a newer Firebird than this program's; nothing was "
-                      "changed. Restore it with that version's gbak.");
+    throw BackupError(
+        i18n::Format(i18n::Tr("'%s' is a backup of a newer Firebird than this program's; nothing "
+                              "was changed. Restore it with that version's gbak."),
+                     {file.string()}));
   }
 
   // Nobody else may be attached: a restore with replace would fail half-way, or take the
@@ -179,9 +183,10 @@ void RestoreTarget(db::Database& target, const std::filesystem::path& file) {
       target.Open();
     } catch (const db::ServerError& error) {
       if (error.GetKind() != db::ServerError::Kind::kFileInUse) throw;
-      throw BackupError("Another program holds the target '" + target.DatabaseName() +
-                        "' open; nothing was changed. Close the programs that use it, then "
-                        "restore again.");
+      throw BackupError(
+          i18n::Format(i18n::Tr("Another program holds the target '%s' open; nothing was "
+                                "changed. Close the programs that use it, then restore again."),
+                       {target.DatabaseName()}));
     }
     transaction.StartTransaction();
     others.SQL().Add(
@@ -193,9 +198,10 @@ void RestoreTarget(db::Database& target, const std::filesystem::path& file) {
     transaction.Rollback();
     target.Close();
     if (count > 0) {
-      throw BackupError("Another connection holds the target '" + target.DatabaseName() +
-                        "'; nothing was changed. Close the programs that use it, then restore "
-                        "again.");
+      throw BackupError(
+          i18n::Format(i18n::Tr("Another connection holds the target '%s'; nothing was changed. "
+                                "Close the programs that use it, then restore again."),
+                       {target.DatabaseName()}));
     }
   }
   db::RestoreDatabase(target, [fd](unsigned char* buffer, std::size_t capacity) -> std::size_t {
@@ -203,7 +209,8 @@ void RestoreTarget(db::Database& target, const std::filesystem::path& file) {
       const ssize_t length = ::read(fd, buffer, capacity);
       if (length >= 0) return static_cast<std::size_t>(length);
       if (errno != EINTR) {
-        throw BackupError("Cannot read the backup: " + std::string(std::strerror(errno)) + ".");
+        throw BackupError(
+            i18n::Format(i18n::Tr("Cannot read the backup: %s."), {std::strerror(errno)}));
       }
     }
   });
@@ -215,7 +222,8 @@ std::string RestoreCommand(const std::filesystem::path& backup, const std::strin
 }
 
 std::string RestoreAdvice(const std::string& restore_command) {
-  return "The target can be restored as it was before the run with: " + restore_command;
+  return i18n::Format(i18n::Tr("The target can be restored as it was before the run with: %s"),
+                      {restore_command});
 }
 
 }  // namespace conversion

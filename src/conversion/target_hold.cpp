@@ -3,6 +3,7 @@
 #include "conversion/product_phase.h"
 #include "db/query.h"
 #include "db/transaction.h"
+#include "i18n/translate.h"
 
 namespace conversion {
 namespace {
@@ -34,10 +35,11 @@ TargetHold::TargetHold(DataModule& module) : transaction_("HoldKesto", module.AD
   } catch (const db::ServerError& error) {
     if (error.GetKind() != db::ServerError::Kind::kLockConflict) throw;
     if (AnotherConversionAttached(module.ADCKesto)) {
-      throw TargetInUse("Another conversion is running on the target database '" +
-                        module.ADCKesto.DatabaseName() +
-                        "'. Nothing was changed. Wait until it has finished, then run the "
-                        "conversion again if it is still needed.");
+      throw TargetInUse(i18n::Format(
+          i18n::Tr("Another conversion is running on the target database '%s'. Nothing was "
+                   "changed. Wait until it has finished, then run the conversion again if it is "
+                   "still needed."),
+          {module.ADCKesto.DatabaseName()}));
     }
     // A program that has changed rows of ACADMEST and not committed: as long as the settings let
     // the run wait for locked rows.

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "i18n/translate.h"
+
 namespace files {
 namespace {
 
@@ -76,34 +78,40 @@ void CheckDestination(const std::filesystem::path& destination,
     return;
   }
   if (S_ISLNK(status.st_mode)) {
-    refuse("it is a symbolic link, which is never followed. Name the file itself, or a new file.");
+    refuse(i18n::Tr(
+        "it is a symbolic link, which is never followed. Name the file itself, or a new file."));
   }
   if (!S_ISREG(status.st_mode)) {
     refuse(
-        "it is a folder, a device or a pipe. Name a new file, or an existing file to "
-        "overwrite.");
+        i18n::Tr("it is a folder, a device or a pipe. Name a new file, or an existing file to "
+                 "overwrite."));
   }
   for (const std::filesystem::path& database : protected_files) {
     if (SameFile(status, database)) {
-      refuse("it is the database '" + database.string() +
-             "' of this run, which is never overwritten. Name another file.");
+      refuse(i18n::Format(
+          i18n::Tr("it is the database '%s' of this run, which is never overwritten. Name "
+                   "another file."),
+          {database.string()}));
     }
   }
   if (status.st_uid != ::geteuid()) {
-    refuse(
+    refuse(i18n::Tr(
         "it belongs to another user, who could read what is written into it. Remove it, or "
-        "name a new file.");
+        "name a new file."));
   }
   // A file that cannot be read cannot be told from a database: it stays as well.
   const int fd =
       ::open(destination.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    refuse(std::string("it cannot be read to make sure that it is no database: ") +
-           std::strerror(errno) + ". Name another file.");
+    refuse(i18n::Format(
+        i18n::Tr("it cannot be read to make sure that it is no database: %s. Name another file."),
+        {std::strerror(errno)}));
   }
   const bool database = ReadsAsHeaderPage(fd);
   ::close(fd);
-  if (database) refuse("it is a Firebird database, which is never overwritten. Name another file.");
+  if (database) {
+    refuse(i18n::Tr("it is a Firebird database, which is never overwritten. Name another file."));
+  }
 }
 
 }  // namespace files

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "i18n/translate.h"
+
 namespace files {
 
 class FileError : public std::runtime_error {
@@ -20,7 +22,8 @@ class FileError : public std::runtime_error {
 
   // A file that cannot be written: "Cannot write 'PATH': REASON".
   FileError(Kind kind, const std::filesystem::path& file, const std::string& reason)
-      : FileError(kind, "Cannot write '" + file.string() + "': " + reason, file, reason) {}
+      : FileError(kind, i18n::Format(i18n::Tr("Cannot write '%s': %s"), {file.string(), reason}),
+                  file, reason) {}
   // Any other message, with the path and reason it is about.
   FileError(Kind kind, const std::string& message, std::filesystem::path path, std::string reason)
       : std::runtime_error(message),

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "i18n/translate.h"
+
 namespace files {
 namespace {
 
@@ -15,16 +17,17 @@ constexpr const char* kProgramFolder = "norva2kesto";
 
 [[noreturn]] void RefuseFolder(const std::filesystem::path& folder, std::string reason,
                                FileError::Kind kind = FileError::Kind::kRefused) {
-  throw FileError(kind, "Cannot use the folder '" + folder.string() + "': " + reason, folder,
-                  reason);
+  throw FileError(
+      kind, i18n::Format(i18n::Tr("Cannot use the folder '%s': %s"), {folder.string(), reason}),
+      folder, reason);
 }
 
 void MakeFolder(const std::filesystem::path& folder) {
   if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return;
   RefuseFolder(folder,
-               std::string(std::strerror(errno)) +
-                   ". Create it readable by you alone (chmod 700), or name the file to "
-                   "write.",
+               i18n::Format(i18n::Tr("%s. Create it readable by you alone (chmod 700), or name "
+                                     "the file to write."),
+                            {std::strerror(errno)}),
                FileError::Kind::kFailed);
 }
 
@@ -36,17 +39,18 @@ void CheckPrivate(const std::filesystem::path& folder) {
     RefuseFolder(folder, std::strerror(errno), FileError::Kind::kFailed);
   }
   if (!S_ISDIR(status.st_mode)) {
-    RefuseFolder(folder, "it is not a folder. Move it away, so that the folder can be made.");
+    RefuseFolder(folder,
+                 i18n::Tr("it is not a folder. Move it away, so that the folder can be made."));
   }
   if (status.st_uid != ::geteuid()) {
     RefuseFolder(folder,
-                 "it belongs to another user, who could read or replace what is written there. "
-                 "Remove it, or name the file to write.");
+                 i18n::Tr("it belongs to another user, who could read or replace what is written "
+                          "there. Remove it, or name the file to write."));
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     RefuseFolder(folder,
-                 "other users may write to it, and could replace what is written there. Make it "
-                 "yours alone (chmod 700), or name the file to write.");
+                 i18n::Tr("other users may write to it, and could replace what is written there. "
+                          "Make it yours alone (chmod 700), or name the file to write."));
   }
 }
 
@@ -67,8 +71,9 @@ std::filesystem::path PrivateDataFolder(std::string_view name) {
   const std::optional<std::filesystem::path> data = UserDataFolder();
   if (!data) {
     const std::string reason =
-        "neither XDG_DATA_HOME nor HOME is set. Set one, or name the file to write.";
-    throw FileError(FileError::Kind::kFailed, "There is no user data folder: " + reason, {},
+        i18n::Tr("neither XDG_DATA_HOME nor HOME is set. Set one, or name the file to write.");
+    throw FileError(FileError::Kind::kFailed,
+                    i18n::Format(i18n::Tr("There is no user data folder: %s"), {reason}), {},
                     reason);
   }
   std::filesystem::path made;

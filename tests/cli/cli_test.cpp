@@ -535,6 +535,100 @@ TEST_F(CliTest, ARunWithoutTheCheckReportsWhatItFound) {
   EXPECT_EQ(reports["--no-check"], reports["--check"]);
 }
 
+// The conversion layer's texts follow the locale of the run: the report's message column, the
+// check's verdict and the plain errors in Portuguese under a Brazilian locale, in English under C;
+// the report's kinds, the platform's data message and what a program reads the same in both.
+TEST_F(CliTest, TheCheckAndItsErrorsSpeakTheLanguageOfTheLocale) {
+  if (std::setlocale(LC_ALL, "pt_BR.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale pt_BR.UTF-8 is not generated here: "
+                    "localedef -i pt_BR -f UTF-8 pt_BR.UTF-8 (or locale-gen) makes it";
+  }
+  std::setlocale(LC_ALL, "C.UTF-8");
+  source_->Execute({
+      u"update PRODUTOS_DESCRICOES set DESCRICAO = 'Feijao Carioca Tipo 1 Pacote de 1 kg' "
+      u"where ID_PRODUTO = 2",
+      u"insert into PRODUTOS_PRECOS (ID_PRODUTO, PRECO_VENDA) values (1, 4)",
+      u"insert into MUNICIPIOS values (1, 'Lugar Nenhum', 'SP', '9999999')",
+      u"insert into BAIRROS values (1, 'Centro', 1)",
+      u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (1, 'Ana')",
+      u"insert into CLIENTES_ENDERECOS (ID_ENDERECO, ID_CLIENTE, ID_BAIRRO) values (1, 1, 1)",
+      u"insert into CLIENTES (ID_CLIENTE, RAZAO_SOCIAL_NOME) values (2, 'Beatriz')",
+  });
+  target_->Execute(
+      {u"alter table ACADCLIE drop NOME", u"alter table ACADCLIE add NOME varchar(5)"});
+  const std::filesystem::path folder = std::filesystem::path(config_).parent_path();
+  const std::filesystem::path link = folder / "link.csv";
+  std::filesystem::create_symlink(folder / "notes.txt", link);
+  constexpr const char* kPlatform =
+      "Trying to store a string of length 7 into a field that can only contain 5";
+  const struct {
+    const char* locale;
+    std::vector<std::string> report_messages;  // in the report's message column
+    std::string verdict;                       // the check's, on stderr
+    std::string windows_path;                  // a source named by a Windows path
+    std::string link_refused;                  // a report onto a symbolic link
+  } languages[] = {
+      {"C",
+       {"lost 'e 1 kg'", "no CIDADE row has COD_CID_IBGE 9999999; 0 was written",
+        "also written from source row 1", "NULLs written as their neutral value", kPlatform},
+       "1 row would fail; nothing was changed. Correct it in the source database, or convert "
+       "without it.",
+       "The source database 'C:\\DADOS\\norva.fdb' (--source) is a Windows path, which this "
+       "machine cannot open.",
+       "Cannot write the findings report '" + link.string() +
+           "': it is a symbolic link, which is never followed."},
+      {"pt_BR.UTF-8",
+       {"perdeu 'e 1 kg'", "nenhuma linha de CIDADE tem COD_CID_IBGE 9999999; foi gravado 0",
+        "também gravada a partir da linha de origem 1", "NULLs gravados como seu valor neutro",
+        kPlatform},
+       "1 linha falharia; nada foi alterado. Corrija-a no banco de dados de origem, ou converta "
+       "sem ela.",
+       "O banco de dados de origem 'C:\\DADOS\\norva.fdb' (--source) é um caminho do Windows, que "
+       "esta máquina não consegue abrir.",
+       "Não é possível gravar o relatório de ocorrências '" + link.string() +
+           "': é um link simbólico, que nunca é seguido."},
+  };
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.locale);
+    std::vector<std::string> environment = Environment();
+    environment.insert(environment.end(),
+                       {std::string("LC_ALL=") + language.locale, "LANGUAGE=", "LANG="});
+    const std::string report = folder / (std::string(language.locale) + ".csv");
+    std::vector<std::string> arguments = Databases();
+    arguments.insert(arguments.end(), {"--check", "--report", report});
+    ProcessResult result = RunProcess(NORVA2KESTO_CLI, arguments, environment);
+    EXPECT_EQ(result.exit_status, 1) << result.err;
+    EXPECT_NE(result.err.find(language.verdict), std::string::npos) << result.err;
+    const std::string lines = ReadFile(report);
+    // The header and the kinds are identifiers, the same in every language.
+    EXPECT_NE(lines.find("kind,phase,source_row,source_key,target_column,source_value,"
+                         "written_value,message\r\n"),
+              std::string::npos)
+        << lines;
+    for (const char* kind :
+         {"\r\nwould fail,customers,2,", "\r\ntext cut,products,3,ID_PRODUTO=2,NOME_RESUMIDO,",
+          "\r\ncity not found,customers,1,", "\r\nkey repeated,products,",
+          "\r\nnulls defaulted,products,,,"}) {
+      EXPECT_NE(lines.find(kind), std::string::npos) << kind << "\n" << lines;
+    }
+    for (const std::string& message : language.report_messages) {
+      EXPECT_NE(lines.find(message), std::string::npos) << message << "\n" << lines;
+    }
+
+    arguments = Databases();
+    arguments[1] = "C:\\DADOS\\norva.fdb";
+    result = RunProcess(NORVA2KESTO_CLI, arguments, environment);
+    EXPECT_EQ(result.exit_status, 2) << result.err;
+    EXPECT_NE(result.err.find(language.windows_path), std::string::npos) << result.err;
+
+    arguments = Databases();
+    arguments.insert(arguments.end(), {"--check", "--report", link.string()});
+    result = RunProcess(NORVA2KESTO_CLI, arguments, environment);
+    EXPECT_NE(result.err.find(language.link_refused), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(target_->Rows(u"select CODIGO from ACADPROD"), RowList{{u"99"}});
+}
+
 TEST_F(CliTest, UnreachableDatabaseIsNamedWithoutThePassword) {
   std::vector<std::string> arguments = Databases();
   arguments[1] = "/nao/existe/norva.fdb";

@@ -68,7 +68,7 @@ TEST(ProgressReporterTest, LongValuesAreCutOnATerminalOnly) {
   result.failing.push_back({conversion::FindingKind::kWouldFail, "products", 1, "ID_PRODUTO=1",
                             "NOME", value, value,
                             "Trying to store a string of length 32000 into a field of length 30"});
-  const std::string cut = "é" + std::string(199, 'x') + "… (32000 characters)";
+  const std::string cut = "é" + std::string(199, 'x') + "… (32,000 characters)";
   const std::string whole = "é" + std::string(31999, 'x');
   for (const bool live : {true, false}) {
     SCOPED_TRACE(live);

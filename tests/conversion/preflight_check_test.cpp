@@ -344,7 +344,7 @@ TEST_F(PreflightCheckTest, NullsDefaultedAreCountedPerColumnAsThePassFillsThem) 
     if (finding.phase == "products") counts[finding.target_column] = finding.message;
   }
   EXPECT_EQ(counts.count("COD_BARRA"), 0u);
-  EXPECT_EQ(counts["REFERENCIA"], "3");
+  EXPECT_EQ(counts["REFERENCIA"], "3 NULLs written as their neutral value");
 }
 
 // A stop at each moment before the first change ends the run with nothing changed, and says so;
