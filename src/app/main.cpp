@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/Unit1.h"
+#include "app/contact_settings.h"
 #include "app/qt_translations.h"
 #include "app/start_up.h"
 #include "conversion/settings.h"
 #include "crash/application.h"
-#include "app/contact_settings.h"
 #include "crash/last_chance.h"
 #include "i18n/translate.h"
 #include "process/standard_streams.h"
