@@ -12,18 +12,19 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/formatted_text.h"
+#include "app/count_text.h"
 #include "app/message_box.h"
 #include "app/recent_databases.h"
 #include "app/target_restore.h"
 #include "app/titles.h"
+#include "app/translated.h"
 #include "conversion/failure_class.h"
 #include "conversion/schema_check.h"
 #include "conversion/target_backup.h"
 #include "conversion/target_hold.h"
 #include "crash/last_chance.h"
 #include "crash/ui/title_fit.h"
-#include "i18n/numbers.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -94,9 +95,10 @@ std::string MessageOf(std::exception_ptr error) {
 }
 
 QString PendingText(int changes) {
-  return changes == 1
-             ? QStringLiteral("1 change pending: written when the window closes")
-             : QStringLiteral("%1 changes pending: written when the window closes").arg(changes);
+  return Formatted(i18n::TrN("%s change pending: written when the window closes",
+                             "%s changes pending: written when the window closes",
+                             static_cast<unsigned long long>(changes)),
+                   CountText(changes));
 }
 
 }  // namespace
@@ -149,16 +151,17 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
   connect(choose, &QShortcut::activated, this, [this] { ChooseDatabases(); });
 
   // What a screen reader says of the parts; the button's caption tells nothing.
-  DBGrid1->setAccessibleName(QStringLiteral("Source rows"));
+  DBGrid1->setAccessibleName(Translated(i18n::Tr("Source rows")));
   DBGrid1->setAccessibleDescription(
-      QStringLiteral("The rows the run reads from the source database."));
-  DBGrid2->setAccessibleName(QStringLiteral("Target rows"));
-  DBGrid2->setAccessibleDescription(QStringLiteral(
-      "The rows the run writes into the target database. After a run they can be edited and "
-      "deleted; the changes are written when the window closes."));
-  BitBtn1->setAccessibleName(QStringLiteral("Convert"));
+      Translated(i18n::Tr("The rows the run reads from the source database.")));
+  DBGrid2->setAccessibleName(Translated(i18n::Tr("Target rows")));
+  DBGrid2->setAccessibleDescription(Translated(
+      i18n::Tr("The rows the run writes into the target database. After a run they can be edited "
+               "and deleted; the changes are written when the window closes.")));
+  BitBtn1->setAccessibleName(Translated(i18n::Tr("Convert")));
   BitBtn1->setAccessibleDescription(
-      QStringLiteral("Starts a conversion run from the source database into the target database."));
+      Translated(i18n::Tr("Starts a conversion run from the source database into the target "
+                          "database.")));
 
   setMinimumSize(kMinimumSize);
   resize(kClientWidth, kClientHeight);
@@ -181,7 +184,7 @@ TForm1::TForm1(SettingsSource settings_source, QWidget* parent)
     // Settings that cannot be read leave the caption empty; the first run reads them again and
     // reports the error.
     status_text_.clear();
-    links_ = {{kDatabasesLink, QStringLiteral("choose databases")}};
+    links_ = {{kDatabasesLink, Translated(i18n::Tr("choose databases"))}};
     RefreshStatus();
   }
 }
@@ -256,10 +259,9 @@ void TForm1::KeepPassword(const conversion::ConnectionSettings& chosen, bool rem
   const QPointer<TForm1> self(this);
   const auto failed = [self](const PasswordStore::Answer& answer) {
     if (!self || answer.failure.isEmpty()) return;
-    self->notice_ = QStringLiteral(
-                        "The password could not be remembered (%1): it is asked for again the "
-                        "next time.")
-                        .arg(answer.failure);
+    self->notice_ = Formatted(i18n::Tr("The password could not be remembered (%s): it is asked "
+                                       "for again the next time."),
+                              answer.failure);
     self->RefreshStatus();
   };
   if (remember && !chosen.password.empty()) {
@@ -309,7 +311,7 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
   notice_.clear();
   links_.clear();
   restorable_backup_.clear();
-  feed_.Restart(QStringLiteral("connecting…"));
+  feed_.Restart(Translated(i18n::Tr("connecting…")));
   report_path_ = report ? QString::fromStdString(report->Path().string()) : QString();
   conversion::RunOptions options;
   options.check = settings.check_before_run ? conversion::RunOptions::Check::kFirst
@@ -335,7 +337,7 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
       QMetaObject::invokeMethod(
           this,
           [this] {
-            notice_ = Formatted(i18n::Tr("verifying the target against the source…"));
+            notice_ = Translated(i18n::Tr("verifying the target against the source…"));
             RefreshStatus();
           },
           Qt::QueuedConnection);
@@ -388,14 +390,14 @@ void TForm1::Finish(std::exception_ptr error, std::optional<conversion::VerifyRe
     // The report is kept after every run that wrote one, a failed or stopped one too.
     if (!report_path_.isEmpty() && QFileInfo::exists(report_path_)) {
       links_.append({kReportLink,
-                     QStringLiteral("open report (%1)").arg(QFileInfo(report_path_).fileName())});
+                     Formatted(i18n::Tr("open report (%s)"), QFileInfo(report_path_).fileName())});
     }
     // After a failure past the first change, the backup made before it is the way back.
     if (!restorable_backup_.isEmpty()) links_.append({kRestoreLink, RestoreLinkText()});
     // Other databases can be chosen between runs; after a failure they caused, the link says so.
     links_.append({kDatabasesLink, error && DatabasesWereTheProblem(error)
-                                       ? QStringLiteral("change databases")
-                                       : QStringLiteral("change")});
+                                       ? Translated(i18n::Tr("change databases"))
+                                       : Translated(i18n::Tr("change"))});
     RefreshStatus();
     if (error) ReportFailure(error);
   }
@@ -454,19 +456,18 @@ void TForm1::ShowStatus(const RunStatus& status) {
 }
 
 void TForm1::ShowIdleStatus(const conversion::ConnectionSettings& settings) {
-  status_text_ = QStringLiteral("source: %1 · target: %2")
-                     .arg(QString::fromStdString(settings.source_database),
-                          QString::fromStdString(settings.target_database));
-  links_ = {{kDatabasesLink, QStringLiteral("change")}};
+  status_text_ = Formatted(i18n::Tr("source: %1$s · target: %2$s"),
+                           QString::fromStdString(settings.source_database),
+                           QString::fromStdString(settings.target_database));
+  links_ = {{kDatabasesLink, Translated(i18n::Tr("change"))}};
   RefreshStatus();
 }
 
 QString TForm1::VerifiedText(const conversion::VerifyResult& verified) {
-  const std::string equal = i18n::Count(verified.rows_equal);
   if (verified.Equal()) {
     return Formatted(i18n::TrN("verified: %s row equal", "verified: %s rows equal",
                                static_cast<unsigned long long>(verified.rows_equal)),
-                     {equal});
+                     CountText(verified.rows_equal));
   }
   return Formatted(
       i18n::TrN("verified: the target differs from what the source gives in %s place; the "
@@ -474,7 +475,7 @@ QString TForm1::VerifiedText(const conversion::VerifyResult& verified) {
                 "verified: the target differs from what the source gives in %s places; the "
                 "findings report names them",
                 static_cast<unsigned long long>(verified.differences)),
-      {i18n::Count(verified.differences)});
+      CountText(verified.differences));
 }
 
 void TForm1::RefreshStatus() {
@@ -498,15 +499,15 @@ void TForm1::FollowLink(const QString& id) {
     RestoreBackup();
   } else if (id == kCopyLink) {
     QGuiApplication::clipboard()->setText(report_path_);
-    notice_ = QStringLiteral("The path of the findings report is on the clipboard.");
+    notice_ = Translated(i18n::Tr("The path of the findings report is on the clipboard."));
     RefreshStatus();
   }
 }
 
 void TForm1::OpenReport() {
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(report_path_))) return;
-  notice_ = QStringLiteral("No program opened the findings report %1.").arg(report_path_);
-  const StatusLine::Link copy{kCopyLink, QStringLiteral("copy path")};
+  notice_ = Formatted(i18n::Tr("No program opened the findings report %s."), report_path_);
+  const StatusLine::Link copy{kCopyLink, Translated(i18n::Tr("copy path"))};
   if (!links_.contains(copy)) links_.append(copy);
   RefreshStatus();
 }

@@ -15,13 +15,19 @@
 #include <algorithm>
 
 #include "app/count_text.h"
-#include "db/error.h"
+#include "app/translated.h"
 #include "crash/ui/title_fit.h"
+#include "db/error.h"
+#include "i18n/translate.h"
 
 namespace {
 
-const QString kFileFilters =
-    QStringLiteral("Firebird databases (*.fdb *.FDB *.kst *.KST *.gdb *.GDB);;All files (*)");
+// A function, not a constant: the catalogue is bound after static initialisation.
+QString FileFilters() {
+  // TRANSLATORS: the file dialog's filters; keep each pattern in parentheses and the ";;".
+  return Translated(
+      i18n::Tr("Firebird databases (*.fdb *.FDB *.kst *.KST *.gdb *.GDB);;All files (*)"));
+}
 
 QLabel* Wrapped(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -35,30 +41,28 @@ QString WhyNotOpened(const db::ServerError& error) {
   using Kind = db::ServerError::Kind;
   switch (error.GetKind()) {
     case Kind::kFileNotFound:
-      return QStringLiteral(
-          "It does not open: the file does not exist, or a folder of its path does not. Choose "
-          "the file again.");
+      return Translated(
+          i18n::Tr("It does not open: the file does not exist, or a folder of its path does not. "
+                   "Choose the file again."));
     case Kind::kNotADatabase:
-      return QStringLiteral("It does not open: the file is not a Firebird database.");
+      return Translated(i18n::Tr("It does not open: the file is not a Firebird database."));
     case Kind::kFileInUse:
-      return QStringLiteral(
-          "It does not open: another program has the database file open. Close that program "
-          "and test again.");
+      return Translated(
+          i18n::Tr("It does not open: another program has the database file open. Close that "
+                   "program and test again."));
     case Kind::kLoginRefused:
-      return QStringLiteral(
-          "It does not open: the server refused the user name and password. Correct them and "
-          "test again.");
+      return Translated(
+          i18n::Tr("It does not open: the server refused the user name and password. Correct them "
+                   "and test again."));
     case Kind::kPermission:
-      return QStringLiteral(
-                 "It does not open: you may not open and write this file (%1). Ask for read and "
-                 "write "
-                 "rights on it.")
-          .arg(QString::fromUtf8(error.what()));
+      return Formatted(i18n::Tr("It does not open: you may not open and write this file (%s). Ask "
+                                "for read and write rights on it."),
+                       QString::fromUtf8(error.what()));
     case Kind::kConnectionLost:
-      return QStringLiteral("It does not open: the server cannot be reached (%1).")
-          .arg(QString::fromUtf8(error.what()));
+      return Formatted(i18n::Tr("It does not open: the server cannot be reached (%s)."),
+                       QString::fromUtf8(error.what()));
     default:
-      return QStringLiteral("It does not open: %1").arg(QString::fromUtf8(error.what()));
+      return Formatted(i18n::Tr("It does not open: %s"), QString::fromUtf8(error.what()));
   }
 }
 
@@ -69,7 +73,7 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
                                  Tester tester, PasswordStore& store, QWidget* parent)
     : QDialog(parent), current_(current), tester_(std::move(tester)) {
   setObjectName(QStringLiteral("DatabasesDialog"));
-  setWindowTitle(QStringLiteral("Databases"));
+  setWindowTitle(Translated(i18n::Tr("Databases")));
   auto* layout = new QVBoxLayout(this);
 
   problem_ = Wrapped(reason, this);
@@ -77,7 +81,8 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
   problem_->setVisible(!reason.isEmpty());
   layout->addWidget(problem_);
   layout->addWidget(Wrapped(
-      QStringLiteral("Each database is a file of this machine or host:path of a Firebird server."),
+      Translated(
+          i18n::Tr("Each database is a file of this machine or host:path of a Firebird server.")),
       this));
 
   auto* grid = new QGridLayout;
@@ -89,7 +94,7 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
 
   user_ = new QLineEdit(QString::fromStdString(current.user), this);
   user_->setObjectName(QStringLiteral("user"));
-  auto* user_label = new QLabel(QStringLiteral("&User:"), this);
+  auto* user_label = new QLabel(Translated(i18n::Tr("&User:")), this);
   user_label->setBuddy(user_);
   grid->addWidget(user_label, 4, 0);
   grid->addWidget(user_, 4, 1, 1, 3);
@@ -97,14 +102,14 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
   password_ = new QLineEdit(QString::fromStdString(current.password), this);
   password_->setObjectName(QStringLiteral("password"));
   password_->setEchoMode(QLineEdit::Password);
-  password_->setAccessibleName(QStringLiteral("Password"));
-  auto* password_label = new QLabel(QStringLiteral("&Password:"), this);
+  password_->setAccessibleName(Translated(i18n::Tr("Password")));
+  auto* password_label = new QLabel(Translated(i18n::Tr("&Password:")), this);
   password_label->setBuddy(password_);
   grid->addWidget(password_label, 5, 0);
   grid->addWidget(password_, 5, 1, 1, 3);
 
-  remember_ =
-      new QCheckBox(QStringLiteral("&Remember the password in the desktop's secret store"), this);
+  remember_ = new QCheckBox(
+      Translated(i18n::Tr("&Remember the password in the desktop's secret store")), this);
   remember_->setObjectName(QStringLiteral("remember"));
   grid->addWidget(remember_, 6, 1, 1, 3);
   store_note_ = Wrapped(QString(), this);
@@ -127,9 +132,10 @@ DatabasesDialog::DatabasesDialog(const conversion::ConnectionSettings& current,
       self->remember_->setChecked(false);
       self->remember_->setEnabled(false);
       self->store_note_->setText(
-          QStringLiteral("No secret store answered (%1), so the password cannot be remembered: "
-                         "it is asked for again the next time the program starts.")
-              .arg(answer.failure));
+          Formatted(i18n::Tr("No secret store answered (%s), so the password cannot be "
+                             "remembered: it is asked for again the next time the program "
+                             "starts."),
+                    answer.failure));
       self->store_note_->show();
       self->FitText();
       return;
@@ -158,18 +164,19 @@ DatabasesDialog::DatabaseParts DatabasesDialog::AddDatabase(Role role, const QSt
   parts.path->addItems(recent);
   parts.path->setEditText(path);
   parts.path->setMinimumContentsLength(40);
-  parts.path->setAccessibleName(source ? QStringLiteral("Source database")
-                                       : QStringLiteral("Target database"));
-  auto* label = new QLabel(source ? QStringLiteral("&Source:") : QStringLiteral("&Target:"), this);
+  parts.path->setAccessibleName(source ? Translated(i18n::Tr("Source database"))
+                                       : Translated(i18n::Tr("Target database")));
+  auto* label = new QLabel(
+      source ? Translated(i18n::Tr("&Source:")) : Translated(i18n::Tr("&Target:")), this);
   label->setBuddy(parts.path);
-  parts.browse = new QPushButton(QStringLiteral("Browse…"), this);
-  parts.browse->setAccessibleName(source ? QStringLiteral("Browse for the source database")
-                                         : QStringLiteral("Browse for the target database"));
+  parts.browse = new QPushButton(Translated(i18n::Tr("Browse…")), this);
+  parts.browse->setAccessibleName(source ? Translated(i18n::Tr("Browse for the source database"))
+                                         : Translated(i18n::Tr("Browse for the target database")));
   parts.browse->setAutoDefault(false);
-  parts.test = new QPushButton(QStringLiteral("Test connection"), this);
+  parts.test = new QPushButton(Translated(i18n::Tr("Test connection")), this);
   parts.test->setObjectName(source ? QStringLiteral("testSource") : QStringLiteral("testTarget"));
-  parts.test->setAccessibleName(source ? QStringLiteral("Test the source connection")
-                                       : QStringLiteral("Test the target connection"));
+  parts.test->setAccessibleName(source ? Translated(i18n::Tr("Test the source connection"))
+                                       : Translated(i18n::Tr("Test the target connection")));
   parts.test->setAutoDefault(false);
   parts.result = Wrapped(QString(), this);
   // Room for a test's report of three lines from the start, so the dialog does not jump.
@@ -203,8 +210,8 @@ conversion::ConnectionSettings DatabasesDialog::Chosen() const {
   conversion::ConnectionSettings chosen = current_;
   chosen.source_database = source_.path->currentText().trimmed().toStdString();
   chosen.target_database = target_.path->currentText().trimmed().toStdString();
-  chosen.source_origin = "the Databases dialog's source";
-  chosen.target_origin = "the Databases dialog's target";
+  chosen.source_origin = i18n::Tr("the Databases dialog's source");
+  chosen.target_origin = i18n::Tr("the Databases dialog's target");
   chosen.looked_for.clear();  // named in the dialog, not looked for in files
   chosen.user = user_->text().trimmed().toStdString();
   chosen.password = password_->text().toStdString();
@@ -231,15 +238,16 @@ void DatabasesDialog::Browse(Role role) {
   const DatabaseParts& parts = Part(role);
   const QString chosen = QFileDialog::getOpenFileName(
       this,
-      role == Role::kSource ? QStringLiteral("Source database") : QStringLiteral("Target database"),
-      QFileInfo(parts.path->currentText()).absolutePath(), kFileFilters);
+      role == Role::kSource ? Translated(i18n::Tr("Source database"))
+                            : Translated(i18n::Tr("Target database")),
+      QFileInfo(parts.path->currentText()).absolutePath(), FileFilters());
   if (!chosen.isEmpty()) parts.path->setEditText(chosen);
 }
 
 void DatabasesDialog::Test(Role role) {
   const DatabaseParts& parts = Part(role);
   parts.test->setEnabled(false);
-  parts.result->setText(QStringLiteral("Testing the connection…"));
+  parts.result->setText(Translated(i18n::Tr("Testing the connection…")));
   const QPointer<DatabasesDialog> self(this);
   tester_(role, Chosen(), [self, role](conversion::ProbeResult result, std::exception_ptr error) {
     if (!self) return;
@@ -253,13 +261,13 @@ QString DatabasesDialog::TestText(const conversion::ProbeResult& result) {
   QStringList tables;
   for (const conversion::TableCount& table : result.tables) {
     const QString name = QString::fromStdString(table.table);
-    tables.append(table.rows >= 0 ? QStringLiteral("%1 %2").arg(name, RowCountText(table.rows))
-                                  : QStringLiteral("%1 cannot be read (%2)")
-                                        .arg(name, QString::fromStdString(table.error)));
+    // TRANSLATORS: a table and its rows, "ACADPROD 1,234 rows".
+    tables.append(table.rows >= 0 ? Formatted(i18n::Tr("%1$s %2$s"), name, RowCountText(table.rows))
+                                  : Formatted(i18n::Tr("%1$s cannot be read (%2$s)"), name,
+                                              QString::fromStdString(table.error)));
   }
-  return QStringLiteral("Opened: SQL dialect %1. %2.")
-      .arg(result.dialect)
-      .arg(tables.join(QStringLiteral(", ")));
+  return Formatted(i18n::Tr("Opened: SQL dialect %1$s. %2$s."), QString::number(result.dialect),
+                   tables.join(QStringLiteral(", ")));
 }
 
 QString DatabasesDialog::TestFailureText(std::exception_ptr error) {
@@ -268,8 +276,8 @@ QString DatabasesDialog::TestFailureText(std::exception_ptr error) {
   } catch (const db::ServerError& server_error) {
     return WhyNotOpened(server_error);
   } catch (const std::exception& other) {
-    return QStringLiteral("It does not open: %1").arg(QString::fromUtf8(other.what()));
+    return Formatted(i18n::Tr("It does not open: %s"), QString::fromUtf8(other.what()));
   } catch (...) {
-    return QStringLiteral("It does not open, for a reason the program does not know.");
+    return Translated(i18n::Tr("It does not open, for a reason the program does not know."));
   }
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "app/message_box.h"
+#include "app/translated.h"
 #include "crash/ui/title_fit.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -212,8 +214,8 @@ void DbGrid::AppendRow() {
 void DbGrid::DeleteCurrentRow() {
   const int row = currentIndex().row();
   if (row < 0 || !(model_->CanDelete() || model_->IsNewRow(row))) return;
-  QMessageBox confirm(QMessageBox::Question, QStringLiteral("Confirm"),
-                      QStringLiteral("Delete record?"), QMessageBox::Ok | QMessageBox::Cancel,
+  QMessageBox confirm(QMessageBox::Question, Translated(i18n::Tr("Confirm")),
+                      Translated(i18n::Tr("Delete record?")), QMessageBox::Ok | QMessageBox::Cancel,
                       this);
   confirm.setDefaultButton(QMessageBox::Ok);
   FitTitle(confirm);

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "app/count_text.h"
-#include "app/formatted_text.h"
+#include "app/translated.h"
 #include "conversion/display_text.h"
 #include "crash/ui/title_fit.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class FindingsModel final : public QAbstractTableModel {
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
       case kPhase:
-        return QString::fromStdString(finding.phase);
+        return PhaseText(finding.phase);
       case kSourceRow:
         return CountText(finding.source_row);
       case kSourceKey:
@@ -79,9 +80,10 @@ class FindingsModel final : public QAbstractTableModel {
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const kTitles[kColumns] = {"Phase",         "Source row", "Source key",
-                                                  "Target column", "Value",      "Reason"};
-    return QString::fromLatin1(kTitles[section]);
+    static const char* const kTitles[kColumns] = {
+        i18n::TrNoop("Phase"),         i18n::TrNoop("Source row"), i18n::TrNoop("Source key"),
+        i18n::TrNoop("Target column"), i18n::TrNoop("Value"),      i18n::TrNoop("Reason")};
+    return Translated(i18n::Tr(kTitles[section]));
   }
 
  private:
@@ -90,8 +92,8 @@ class FindingsModel final : public QAbstractTableModel {
     if (finding.written_value.empty() || finding.written_value == finding.source_value) {
       return Shown(finding.source_value);
     }
-    return QStringLiteral("source: %1\nwritten: %2")
-        .arg(Shown(finding.source_value), Shown(finding.written_value));
+    return Formatted(i18n::Tr("source: %1$s\nwritten: %2$s"), Shown(finding.source_value),
+                     Shown(finding.written_value));
   }
 
   const std::vector<conversion::Finding> findings_;
@@ -106,7 +108,7 @@ constexpr int kWidestValue = 200;
 FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("FindingsBox"));
-  setWindowTitle(QStringLiteral("Rows that cannot be converted"));
+  setWindowTitle(Translated(i18n::Tr("Rows that cannot be converted")));
 
   auto* icon = new QLabel(this);
   const int icon_size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -120,8 +122,8 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   bold.setBold(true);
   count->setFont(bold);
   auto* advice = new QLabel(
-      QStringLiteral("Nothing has been changed yet. Convert the other rows without these, or "
-                     "cancel, mend these rows in the source database and run again."),
+      Translated(i18n::Tr("Nothing has been changed yet. Convert the other rows without these, or "
+                          "cancel, mend these rows in the source database and run again.")),
       this);
   advice->setWordWrap(true);
   auto* texts = new QVBoxLayout;
@@ -168,8 +170,8 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   layout->addWidget(reason);
   if (!all_listed) {
     auto* more = new QLabel(
-        QStringLiteral("The first %1 are listed here; the findings report lists them all.")
-            .arg(listed),
+        Formatted(i18n::Tr("The first %s are listed here; the findings report lists them all."),
+                  CountText(listed)),
         this);
     more->setObjectName(QStringLiteral("unlisted"));
     layout->addWidget(more);
@@ -178,7 +180,7 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
     auto* path = new QLabel(report, this);
     path->setObjectName(QStringLiteral("report"));
     path->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    auto* open_folder = new QPushButton(QStringLiteral("Open folder"), this);
+    auto* open_folder = new QPushButton(Translated(i18n::Tr("Open folder")), this);
     open_folder->setObjectName(QStringLiteral("openFolder"));
     open_folder->setAutoDefault(false);
     // Where no file manager answers, the box says so and offers the folder's path to paste.
@@ -188,12 +190,12 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
             i18n::Tr(
                 "Nothing could open the folder %s: copy its path and open it in a file manager "
                 "or a terminal."),
-            {folder.toStdString()}),
+            folder),
         this);
     not_opened->setObjectName(QStringLiteral("folderNotOpened"));
     not_opened->setWordWrap(true);
     not_opened->hide();
-    auto* copy_path = new QPushButton(Formatted(i18n::Tr("Copy path")), this);
+    auto* copy_path = new QPushButton(Translated(i18n::Tr("Copy path")), this);
     copy_path->setObjectName(QStringLiteral("copyPath"));
     copy_path->setAutoDefault(false);
     copy_path->hide();
@@ -205,7 +207,7 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
       copy_path->show();
     });
     auto* report_line = new QHBoxLayout;
-    report_line->addWidget(new QLabel(QStringLiteral("Findings report:"), this));
+    report_line->addWidget(new QLabel(Translated(i18n::Tr("Findings report:")), this));
     report_line->addWidget(path, 1);
     report_line->addWidget(open_folder);
     report_line->addWidget(copy_path);
@@ -214,9 +216,9 @@ FindingsBox::FindingsBox(conversion::CheckResult result, const QString& report, 
   }
 
   auto* buttons = new QDialogButtonBox(this);
-  convert_ = buttons->addButton(QStringLiteral("Convert without these rows"),
+  convert_ = buttons->addButton(Translated(i18n::Tr("Convert without these rows")),
                                 QDialogButtonBox::AcceptRole);
-  cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  cancel_ = buttons->addButton(Translated(i18n::Tr("Cancel")), QDialogButtonBox::RejectRole);
   // The choice that changes nothing is the one Enter takes.
   convert_->setAutoDefault(false);
   cancel_->setDefault(true);
@@ -236,5 +238,7 @@ conversion::RunObserver::CheckDecision FindingsBox::Decision() const {
 }
 
 QString FindingsBox::Headline(long long rows) {
-  return RowCountText(rows) + QStringLiteral(" cannot be converted");
+  return Formatted(i18n::TrN("%s row cannot be converted", "%s rows cannot be converted",
+                             static_cast<unsigned long long>(rows)),
+                   CountText(rows));
 }

@@ -6,15 +6,16 @@
 #include <climits>
 #include <utility>
 
+#include "app/count_text.h"
 #include "app/data_edit_error.h"
+#include "app/translated.h"
+#include "i18n/translate.h"
 
 namespace {
 
 // The indicator's marks: the current row, and a new row not yet posted.
 const QString kCurrentRowMark = QStringLiteral("\u25B6");
 const QString kNewRowMark = QStringLiteral("*");
-// The first cell of the row that stands for a read on its way.
-const QString kLoadingText = QStringLiteral("loading…");
 
 }  // namespace
 
@@ -283,7 +284,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-      if (placeholder) return index.column() == 0 ? kLoadingText : QString();
+      // The first cell of the row that stands for a read on its way.
+      if (placeholder) return index.column() == 0 ? Translated(i18n::Tr("loading…")) : QString();
       const QStringList& values = rows_[index.row()].values;
       return index.column() < values.size() ? values[index.column()] : QString();
     }
@@ -348,9 +350,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         if (error) {
           rows_[at].values[cell.column()] = before;
           emit dataChanged(cell, cell);
-          const QString where = RowName(at) + QStringLiteral(", ") + columns_[cell.column()];
+          // TRANSLATORS: a row, the column of the refused edit, and the platform's message,
+          // "CODIGO=57, NOME: Trying to store a string of length 12 into a field that …".
+          const char* pattern = i18n::Tr("%1$s, %2$s: %3$s");
+          const QString where = RowName(at);
+          const QString column = columns_[cell.column()];
           Report(error, [&](const QString& message) {
-            emit EditRefused(cell, text, QStringLiteral("%1: %2").arg(where, message));
+            emit EditRefused(cell, text, Formatted(pattern, where, column, message));
           });
           return;
         }
@@ -395,7 +401,8 @@ bool GridModel::removeRows(int row, int count, const QModelIndex& parent) {
           endInsertRows();
           const QString where = RowName(at);
           Report(error, [&](const QString& message) {
-            emit RowRefused(at, QStringLiteral("%1: %2").arg(where, message));
+            // TRANSLATORS: a row and the platform's message why it cannot be deleted.
+            emit RowRefused(at, Formatted(i18n::Tr("%1$s: %2$s"), where, message));
           });
         });
   }
@@ -414,7 +421,8 @@ QString GridModel::RowName(int row) const {
       key.append(columns_[column] + QLatin1Char('=') + rows_[row].values[column]);
     }
   }
-  return key.isEmpty() ? QStringLiteral("row %1").arg(row + 1) : key.join(QStringLiteral(", "));
+  return key.isEmpty() ? Formatted(i18n::Tr("row %s"), CountText(row + 1))
+                       : key.join(QStringLiteral(", "));
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const {

@@ -143,7 +143,7 @@ class GridModel final : public QAbstractTableModel {
   std::vector<ColumnRule> rules_;      // per column
   std::vector<int> key_columns_;
   bool rows_changeable_ = false;  // the cursor deletes and inserts rows
-  bool loading_ = false;  // a read is on its way; the last row shows "loading…"
+  bool loading_ = false;          // a read is on its way; the last row shows "loading…"
   bool at_end_ = true;
   std::vector<std::function<void()>> after_all_;  // FetchAll continuations
 };

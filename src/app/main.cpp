@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "app/Unit1.h"
+#include "app/contact_settings.h"
 #include "app/qt_translations.h"
 #include "app/start_up.h"
 #include "conversion/settings.h"
 #include "crash/application.h"
-#include "app/contact_settings.h"
 #include "crash/last_chance.h"
 #include "i18n/translate.h"
 #include "process/standard_streams.h"
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     std::printf("norva2kesto %s\n", process::kVersion);
     return 0;
   }
+  // The language of the answer when there is no display; again after the application below.
+  i18n::Init();
   // Without a display Qt would abort in QApplication's constructor, and that is no program error
   // to file a bug report for.
   if (const std::optional<std::string> missing = MissingDisplay()) {

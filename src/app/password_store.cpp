@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/count_text.h"
+#include "app/translated.h"
+#include "i18n/translate.h"
+
 namespace {
 
 // The secret store's name for the program's entries; each entry is named by the database user.
@@ -23,7 +27,7 @@ PasswordStore::Answer AnswerOf(const QKeychain::Job& job) {
       break;
     default:
       answer.failure = job.errorString().isEmpty()
-                           ? QStringLiteral("the secret store gave no reason")
+                           ? Translated(i18n::Tr("the secret store gave no reason"))
                            : job.errorString();
   }
   return answer;
@@ -40,7 +44,8 @@ void Start(QKeychain::Job* job, const QString& user, PasswordStore::Done done) {
   QTimer::singleShot(kAnswerMilliseconds, job->parent(), [done, answered] {
     if (std::exchange(*answered, true)) return;
     done({QString(), false,
-          QStringLiteral("it did not answer within %1 seconds").arg(kAnswerMilliseconds / 1000)});
+          Formatted(i18n::Tr("it did not answer within %s seconds"),
+                    CountText(kAnswerMilliseconds / 1000))});
   });
   QObject::connect(job, &QKeychain::Job::finished, job, [done, answered](QKeychain::Job* finished) {
     if (std::exchange(*answered, true)) return;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/translated.h"
+#include "i18n/translate.h"
+
 namespace {
 
 QStringList ColumnNames(const conversion::RowView& columns) {
@@ -43,7 +46,7 @@ void RunFeed::Restart(const QString& first_step) {
 }
 
 void RunFeed::CheckProgress(const std::string& phase, long long rows_checked, long long total) {
-  const QString label = QStringLiteral("checking %1").arg(QString::fromStdString(phase));
+  const QString label = Formatted(i18n::Tr("checking %s"), PhaseText(phase));
   std::lock_guard lock(mutex_);
   status_.Rows(label, rows_checked, total);
   ScheduleSoonLocked();
@@ -65,16 +68,16 @@ conversion::RunObserver::CheckDecision RunFeed::CheckFinished(
 void RunFeed::PhaseStarted(const conversion::PhaseInfo& phase) {
   {
     std::lock_guard lock(mutex_);
-    phase_ = QString::fromStdString(phase.name);
+    phase_ = PhaseText(phase.name);
     phase_total_ = phase.RowsToConvert();
   }
-  Step(QStringLiteral("emptying %1…").arg(QString::fromStdString(phase.target_table)));
+  Step(Formatted(i18n::Tr("emptying %s…"), QString::fromStdString(phase.target_table)));
 }
 
 void RunFeed::TargetOpened(const conversion::RowView& columns) {
   Opened(target_, columns);
   Change([this](RunStatus& status) {
-    status.Step(QStringLiteral("reading %1 from the source…").arg(phase_));
+    status.Step(Formatted(i18n::Tr("reading %s from the source…"), phase_));
   });
 }
 

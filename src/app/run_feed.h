@@ -18,7 +18,9 @@
 #include <optional>
 
 #include "app/run_status.h"
+#include "app/translated.h"
 #include "conversion/progress.h"
+#include "i18n/translate.h"
 
 // What one grid is handed.
 struct RowBatch {
@@ -57,7 +59,7 @@ class RunFeed final : public conversion::RunObserver {
     Change([&](RunStatus& status) { status.BackedUp(backup); });
   }
   void CountingStarted(const std::string& phase) override {
-    Step(QStringLiteral("counting %1…").arg(QString::fromStdString(phase)));
+    Step(Formatted(i18n::Tr("counting %s…"), PhaseText(phase)));
   }
   void PhaseStarted(const conversion::PhaseInfo& phase) override;
   void TargetOpened(const conversion::RowView& columns) override;
@@ -68,7 +70,7 @@ class RunFeed final : public conversion::RunObserver {
   void TargetRowWritten(long long row_number, const conversion::RowView& row) override;
   void BatchCommitted(long long /*rows_committed*/) override { Flush(); }
   void DefaultingStarted(const std::string& table) override {
-    Step(QStringLiteral("filling empty columns of %1…").arg(QString::fromStdString(table)));
+    Step(Formatted(i18n::Tr("filling empty columns of %s…"), QString::fromStdString(table)));
   }
   void PhaseFinished(const conversion::PhaseSummary& summary) override {
     Change([&](RunStatus& status) { status.PhaseFinished(summary); });

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "app/count_text.h"
-#include "app/formatted_text.h"
+#include "app/translated.h"
 #include "conversion/display_text.h"
+#include "conversion/findings.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -16,21 +18,25 @@ QString Duration(double seconds) {
   return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString Seconds(double seconds) {
-  return QString::number(seconds, 'f', 1) + QStringLiteral(" s");
+// A kind of finding in the operator's language ("texto cortado").
+QString KindText(conversion::FindingKind kind) {
+  return Translated(i18n::Tr(std::string(conversion::KindName(kind)).c_str()));
 }
 
-// "backup: /home/x/kesto-20270103-132540.fbk (3.456.000 bytes in 0.4 s)".
+// "backup: /home/x/kesto-20270103-132540.fbk (3,456,000 bytes in 0.4 s)".
 QString BackupLine(const conversion::BackupSummary& backup) {
-  return Formatted(i18n::Tr("backup: %s (%s bytes in %s s)"),
-                   {backup.path, CountText(backup.bytes).toStdString(),
-                    QString::number(backup.seconds, 'f', 1).toStdString()});
+  return Formatted(i18n::Tr("backup: %1$s (%2$s bytes in %3$s)"),
+                   QString::fromStdString(backup.path), CountText(backup.bytes),
+                   SecondsText(backup.seconds));
 }
+
+// The separator between the parts of a line.
+const QString kBetween = QStringLiteral(" · ");
 
 }  // namespace
 
 void RunStatus::BackingUp() {
-  Step(Formatted(i18n::Tr("backing up the target…")));
+  Step(Translated(i18n::Tr("backing up the target…")));
 }
 
 void RunStatus::BackedUp(const conversion::BackupSummary& backup) {
@@ -42,14 +48,14 @@ void RunStatus::TextCuts(const std::vector<conversion::TextCutColumn>& columns) 
   if (kind_ != Kind::kEnded || columns.empty()) return;
   QStringList cuts;
   for (const conversion::TextCutColumn& column : columns) {
-    const std::string rows = CountText(column.cuts).toStdString();
-    const std::string lost = CountText(static_cast<long long>(column.longest_loss)).toStdString();
     cuts.append(Formatted(i18n::TrN("text cut in %s %s: %s row, at most %s characters lost",
                                     "text cut in %s %s: %s rows, at most %s characters lost",
                                     static_cast<unsigned long long>(column.cuts)),
-                          {column.phase, column.target_column, rows, lost}));
+                          PhaseText(column.phase), QString::fromStdString(column.target_column),
+                          CountText(column.cuts),
+                          CountText(static_cast<long long>(column.longest_loss))));
   }
-  text_ += QLatin1Char('\n') + cuts.join(QStringLiteral(" · "));
+  text_ += QLatin1Char('\n') + cuts.join(kBetween);
 }
 
 void RunStatus::Step(const QString& text) {
@@ -78,21 +84,24 @@ void RunStatus::Checked(const conversion::CheckResult& result) {
 
 void RunStatus::RowsCannotConvert(long long rows) {
   rows_cannot_convert_ = rows;
-  Step(RowCountText(rows) + QStringLiteral(" cannot be converted"));
+  Step(Formatted(i18n::TrN("%s row cannot be converted", "%s rows cannot be converted",
+                           static_cast<unsigned long long>(rows)),
+                 CountText(rows)));
 }
 
 void RunStatus::CheckAnswered(bool convert_without) {
   converting_without_ = convert_without;
   if (convert_without) {
-    Step(QStringLiteral("converting without %1…").arg(RowCountText(rows_cannot_convert_)));
+    Step(Formatted(i18n::Tr("converting without %s…"), RowCountText(rows_cannot_convert_)));
   }
 }
 
 void RunStatus::PhaseFinished(const conversion::PhaseSummary& summary) {
   phases_.push_back(summary);
-  Step(QStringLiteral("%1: %2 rows in %3")
-           .arg(QString::fromStdString(summary.name), CountText(summary.rows_written),
-                Seconds(summary.seconds)));
+  Step(Formatted(i18n::TrN("%1$s: %2$s row in %3$s", "%1$s: %2$s rows in %3$s",
+                           static_cast<unsigned long long>(summary.rows_written)),
+                 PhaseText(summary.name), CountText(summary.rows_written),
+                 SecondsText(summary.seconds)));
 }
 
 void RunStatus::Finished() {
@@ -100,28 +109,38 @@ void RunStatus::Finished() {
   double seconds = 0;
   long long skipped = 0;
   for (const conversion::PhaseSummary& phase : phases_) {
-    phases.append(QStringLiteral("%1 %2%3 (%4)")
-                      .arg(QString::fromStdString(phase.name), CountText(phase.rows_written),
-                           phases.isEmpty() ? QStringLiteral(" rows") : QString(),
-                           Seconds(phase.seconds)));
+    // The first phase names its unit, the others follow it: "products 8,000 rows (1.2 s) ·
+    // customers 300 (0.4 s)".
+    const auto written = static_cast<unsigned long long>(phase.rows_written);
+    const char* pattern = phases.isEmpty()
+                              ? i18n::TrN("%1$s %2$s row (%3$s)", "%1$s %2$s rows (%3$s)", written)
+                              : i18n::Tr("%1$s %2$s (%3$s)");
+    phases.append(Formatted(pattern, PhaseText(phase.name), CountText(phase.rows_written),
+                            SecondsText(phase.seconds)));
     seconds += phase.seconds;
     skipped += phase.rows_skipped;
   }
   kind_ = Kind::kEnded;
-  text_ = QStringLiteral("pronto in %1").arg(Seconds(seconds));
-  if (skipped > 0) text_ += QStringLiteral(" · %1 left out").arg(RowCountText(skipped));
-  text_ += QLatin1Char('\n') + phases.join(QStringLiteral(" · "));
+  // "pronto" is the system's own word in every language; what follows it is translated.
+  QStringList first{Formatted(i18n::Tr("pronto in %s"), SecondsText(seconds))};
+  if (skipped > 0) {
+    first.append(Formatted(
+        i18n::TrN("%s row left out", "%s rows left out", static_cast<unsigned long long>(skipped)),
+        CountText(skipped)));
+  }
+  text_ = first.join(kBetween) + QLatin1Char('\n') + phases.join(kBetween);
   QStringList findings;
   for (std::size_t kind = 0; kind < findings_.size(); ++kind) {
     const auto finding_kind = static_cast<conversion::FindingKind>(kind);
     // The rows that would fail and were left out are counted on the first line already.
     if (findings_[kind] == 0 || finding_kind == conversion::FindingKind::kWouldFail) continue;
     if (finding_kind == conversion::FindingKind::kSkipped) continue;
-    findings.append(QStringLiteral("%1 %2").arg(
-        CountText(findings_[kind]), QString::fromStdString(std::string(KindName(finding_kind)))));
+    // TRANSLATORS: a number of findings and their kind, "3 text cut".
+    findings.append(
+        Formatted(i18n::Tr("%1$s %2$s"), CountText(findings_[kind]), KindText(finding_kind)));
   }
   if (!findings.isEmpty()) {
-    text_ += QStringLiteral("\nfindings: ") + findings.join(QStringLiteral(" · "));
+    text_ += QLatin1Char('\n') + Formatted(i18n::Tr("findings: %s"), findings.join(kBetween));
   }
   if (backup_) text_ += QLatin1Char('\n') + BackupLine(*backup_);
 }
@@ -136,7 +155,8 @@ void RunStatus::Failed(const conversion::RunFailure& failure) {
         Formatted(
             i18n::Tr(
                 "The backup %s restores the target as it was before the run, here or with: %s"),
-            {failure.backup, failure.restore_command});
+            QString::fromStdString(failure.backup),
+            QString::fromStdString(failure.restore_command));
   }
 }
 
@@ -144,20 +164,23 @@ void RunStatus::FailedWithoutBackup(const conversion::RunFailure& failure) {
   kind_ = Kind::kEnded;
   if (rows_cannot_convert_ > 0 && !converting_without_) {
     // The operator has seen the rows in the findings box: the line only says how the run ended.
-    text_ = RowCountText(rows_cannot_convert_) +
-            QStringLiteral(" cannot be converted: the run ended with nothing changed");
+    text_ = Formatted(i18n::TrN("%s row cannot be converted: the run ended with nothing changed",
+                                "%s rows cannot be converted: the run ended with nothing changed",
+                                static_cast<unsigned long long>(rows_cannot_convert_)),
+                      CountText(rows_cannot_convert_));
     return;
   }
+  const QString phase = PhaseText(failure.phase);
   if (failure.stopped) {
     if (failure.nothing_changed) {
-      text_ = QStringLiteral("the run stopped before its first change: nothing was changed");
+      text_ = Translated(i18n::Tr("the run stopped before its first change: nothing was changed"));
     } else if (failure.phase.empty()) {
-      text_ = QStringLiteral("the run stopped before its first phase");
+      text_ = Translated(i18n::Tr("the run stopped before its first phase"));
     } else if (failure.source_row > 0) {
-      text_ = QStringLiteral("the run stopped in %1 at source row %2")
-                  .arg(QString::fromStdString(failure.phase), CountText(failure.source_row));
+      text_ = Formatted(i18n::Tr("the run stopped in %1$s at source row %2$s"), phase,
+                        CountText(failure.source_row));
     } else {
-      text_ = QStringLiteral("the run stopped in %1").arg(QString::fromStdString(failure.phase));
+      text_ = Formatted(i18n::Tr("the run stopped in %s"), phase);
     }
     return;
   }
@@ -165,39 +188,61 @@ void RunStatus::FailedWithoutBackup(const conversion::RunFailure& failure) {
   std::string one_line = failure.message;
   std::replace(one_line.begin(), one_line.end(), '\n', ' ');
   const QString message = QString::fromStdString(conversion::EscapeForDisplay(one_line));
-  const QString phase = QString::fromStdString(failure.phase);
+  const bool cause_known = !failure.message.empty();
   if (failure.phase.empty()) {
-    text_ = QStringLiteral("the run failed: %1").arg(message);
+    text_ = cause_known ? Formatted(i18n::Tr("the run failed: %s"), message)
+                        : Translated(i18n::Tr("the run failed"));
   } else if (failure.source_row > 0 && failure.reading_next_row) {
-    text_ = QStringLiteral("the run failed in %1 reading the row after source row %2: %3")
-                .arg(phase, CountText(failure.source_row), message);
+    const QString row = CountText(failure.source_row);
+    text_ = cause_known
+                ? Formatted(i18n::Tr("the run failed in %1$s reading the row after source row "
+                                     "%2$s: %3$s"),
+                            phase, row, message)
+                : Formatted(i18n::Tr("the run failed in %1$s reading the row after source row "
+                                     "%2$s"),
+                            phase, row);
   } else if (failure.source_row > 0) {
     QString row = CountText(failure.source_row);
     if (!failure.source_key.empty()) {
-      row += QStringLiteral(" (%1)").arg(
-          QString::fromStdString(conversion::EscapeForDisplay(failure.source_key)));
+      // TRANSLATORS: a source row's number and its key, "12 (ID_PRODUTO=9)".
+      row = Formatted(i18n::Tr("%1$s (%2$s)"), row,
+                      QString::fromStdString(conversion::EscapeForDisplay(failure.source_key)));
     }
     if (!failure.target_column.empty()) {
-      row += QStringLiteral(", column %1").arg(QString::fromStdString(failure.target_column));
+      // TRANSLATORS: a source row and the target column the failure is of, "12, column NOME".
+      row = Formatted(i18n::Tr("%1$s, column %2$s"), row,
+                      QString::fromStdString(failure.target_column));
     }
-    text_ = QStringLiteral("the run failed in %1 at source row %2: %3").arg(phase, row, message);
+    text_ = cause_known
+                ? Formatted(i18n::Tr("the run failed in %1$s at source row %2$s: %3$s"), phase, row,
+                            message)
+                : Formatted(i18n::Tr("the run failed in %1$s at source row %2$s"), phase, row);
   } else {
-    text_ = QStringLiteral("the run failed in %1: %2").arg(phase, message);
+    text_ = cause_known ? Formatted(i18n::Tr("the run failed in %1$s: %2$s"), phase, message)
+                        : Formatted(i18n::Tr("the run failed in %s"), phase);
   }
-  if (failure.message.empty()) text_.chop(2);  // no cause known: no ": "
 }
 
 QString RunStatus::Text(Clock::time_point now) const {
   if (kind_ != Kind::kRows) return text_;
-  QString line = text_ + QStringLiteral(": ") + CountText(done_);
-  if (total_ >= 0) line += QLatin1Char('/') + CountText(total_);
-  line += QStringLiteral(" rows");
-  const double elapsed = std::chrono::duration<double>(now - started_).count();
-  if (!timed_ || done_ == 0 || elapsed <= 0) return line;
-  const double rate = static_cast<double>(done_) / elapsed;
-  line += QStringLiteral(" · %1 rows/s").arg(CountText(std::llround(rate)));
-  if (total_ >= done_) {
-    line += QStringLiteral(" · %1 left").arg(Duration(static_cast<double>(total_ - done_) / rate));
+  QStringList parts;
+  if (total_ >= 0) {
+    parts.append(Formatted(i18n::TrN("%1$s: %2$s/%3$s row", "%1$s: %2$s/%3$s rows",
+                                     static_cast<unsigned long long>(total_)),
+                           text_, CountText(done_), CountText(total_)));
+  } else {
+    parts.append(Formatted(
+        i18n::TrN("%1$s: %2$s row", "%1$s: %2$s rows", static_cast<unsigned long long>(done_)),
+        text_, CountText(done_)));
   }
-  return line;
+  const double elapsed = std::chrono::duration<double>(now - started_).count();
+  if (timed_ && done_ > 0 && elapsed > 0) {
+    const double rate = static_cast<double>(done_) / elapsed;
+    parts.append(Formatted(i18n::Tr("%s rows/s"), CountText(std::llround(rate))));
+    if (total_ >= done_) {
+      parts.append(
+          Formatted(i18n::Tr("%s left"), Duration(static_cast<double>(total_ - done_) / rate)));
+    }
+  }
+  return parts.join(kBetween);
 }

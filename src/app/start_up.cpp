@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/titles.h"
+#include "i18n/translate.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ std::optional<std::string> MissingDisplay() {
     if (CanStart(list.substr(start, end - start))) return std::nullopt;
     start = end + 1;
   }
-  return "norva2kesto: there is no display to show the window on: neither DISPLAY (X11) nor "
-         "WAYLAND_DISPLAY (Wayland) is set. Start it in a desktop session, or set "
-         "QT_QPA_PLATFORM=offscreen to run it without a screen.";
+  return i18n::Tr(
+      "norva2kesto: there is no display to show the window on: neither DISPLAY (X11) nor "
+      "WAYLAND_DISPLAY (Wayland) is set. Start it in a desktop session, or set "
+      "QT_QPA_PLATFORM=offscreen to run it without a screen.");
 }
 
 process::StopSignals WindowStopSignals() {

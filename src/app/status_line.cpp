@@ -3,6 +3,9 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include "app/translated.h"
+#include "i18n/translate.h"
+
 namespace {
 
 const QString kSeparator = QStringLiteral(" · ");
@@ -17,9 +20,9 @@ StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
   setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   setFocusPolicy(Qt::TabFocus);
   connect(this, &QLabel::linkActivated, this, &StatusLine::LinkChosen);
-  setAccessibleDescription(QStringLiteral(
-      "What the conversion is doing, how the last run ended, and links to choose the databases "
-      "and to open the findings report."));
+  setAccessibleDescription(
+      Translated(i18n::Tr("What the conversion is doing, how the last run ended, and links to "
+                          "choose the databases and to open the findings report.")));
 }
 
 void StatusLine::SetText(const QString& text, const QList<Link>& links) {

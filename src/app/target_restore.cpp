@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include "app/formatted_text.h"
+#include "app/translated.h"
 #include "crash/ui/title_fit.h"
 
 QString BackupTime(const QString& path) {
@@ -22,14 +22,14 @@ QString BackupTime(const QString& path) {
 
 bool ConfirmRestore(QWidget* parent, const QString& backup, const QString& target) {
   QMessageBox question(
-      QMessageBox::Question, Formatted(i18n::Tr("Restore the target")),
+      QMessageBox::Question, Translated(i18n::Tr("Restore the target")),
       Formatted(
           i18n::Tr("Replace the target %s by its backup of %s, made before the run? Everything "
                    "written to the target since then is lost. The backup is %s."),
-          {target.toStdString(), BackupTime(backup).toStdString(), backup.toStdString()}),
+          target, BackupTime(backup), backup),
       QMessageBox::NoButton, parent);
   QAbstractButton* restore =
-      question.addButton(Formatted(i18n::Tr("Restore")), QMessageBox::AcceptRole);
+      question.addButton(Translated(i18n::Tr("Restore")), QMessageBox::AcceptRole);
   question.setDefaultButton(question.addButton(QMessageBox::Cancel));
   FitTitle(question);
   question.exec();
@@ -37,18 +37,18 @@ bool ConfirmRestore(QWidget* parent, const QString& backup, const QString& targe
 }
 
 QString RestoreLinkText() {
-  return Formatted(i18n::Tr("restore the target as it was before the run"));
+  return Translated(i18n::Tr("restore the target as it was before the run"));
 }
 
 QString RestoringText() {
-  return Formatted(i18n::Tr("restoring the target from the backup…"));
+  return Translated(i18n::Tr("restoring the target from the backup…"));
 }
 
 QString RestoredText(const QString& backup) {
   return Formatted(i18n::Tr("The target was restored as it was before the run from the backup %s."),
-                   {backup.toStdString()});
+                   backup);
 }
 
 QString NotRestoredText(const QString& reason) {
-  return Formatted(i18n::Tr("The target could not be restored: %s"), {reason.toStdString()});
+  return Formatted(i18n::Tr("The target could not be restored: %s"), reason);
 }

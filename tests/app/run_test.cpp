@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include "conversion/conversion_fixture.h"
 #include "db/table.h"
 #include "demo/schemas.h"
+#include "language.h"
 #include "operator.h"
 #include "support/held_rows.h"
 #include "support/run_data.h"
@@ -65,14 +69,16 @@ const QStringList kSupplierSelectColumns{"ID_FABRICANTE_FORNECEDOR",
                                          "ID_ESTADO",
                                          "COD_IBGE"};
 
-// `count` suppliers 1..count: "Fornecedor <n>", trading as "Loja <n>".
-std::vector<std::u16string> Suppliers(int count) {
+// `count` suppliers first..first + count - 1: "Fornecedor <n>", trading as "Loja <n>". At most
+// 1,024 a call: Firebird's limit of recursion.
+std::vector<std::u16string> Suppliers(int count, int first = 1) {
   return {
       u"insert into FABRICANTES_FORNECEDORES (ID_FABRICANTE_FORNECEDOR, "
       u"PESSOA_FISICA_JURIDICA, RAZAO_SOCIAL_NOME, NOME_FANTASIA, CNPJ_CPF) with recursive N "
-      u"as (select 1 as I from RDB$DATABASE union all select cast(I + 1 as integer) from N "
-      u"where I < " +
-      QString::number(count).toStdU16String() +
+      u"as (select " +
+      QString::number(first).toStdU16String() +
+      u" as I from RDB$DATABASE union all select cast(I + 1 as integer) from N where I < " +
+      QString::number(first + count - 1).toStdU16String() +
       u") select I, 'J', 'Fornecedor ' || I, 'Loja ' || I, '11222333000181' from N"};
 }
 
@@ -1103,5 +1109,119 @@ TEST_F(WindowRunTest, UnusableSettingsOpenTheDatabasesDialogAndStartNothing) {
   EXPECT_TRUE(form->BitBtn1->isEnabled());
   EXPECT_FALSE(form->Module().ADCKesto.Connected());
 }
+
+// The window's own texts and Qt's in the locale's language, numbers in its form, and the texts
+// that are the system's own unchanged: a run whose check finds rows that cannot be converted
+// (the findings box), converted without them (the status line), then the Databases dialog.
+struct Language {
+  const char* locale;
+  QString rows_cannot_convert;  // the findings box's headline and the status line while it asks
+  QString convert_without;      // its button
+  QStringList titles;           // of its columns
+  QString phase;                // the finding's phase
+  QRegularExpression summary;   // the status line after the run
+  QString change;               // its last link
+  QString dialog_title;
+  QString target_tested;  // what the Databases dialog's test of the target says first
+  QString cancel;         // Qt's standard button
+};
+
+void PrintTo(const Language& language, std::ostream* out) {
+  *out << language.locale;
+}
+
+class WindowLanguageTest : public WindowRunTest, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(WindowLanguageTest, TheWindowSpeaksTheLocalesLanguage) {
+  const Language& language = GetParam();
+  if (!window_test::UseLocale(language.locale)) {
+    GTEST_SKIP() << "the locale " << language.locale
+                 << " is not generated here: localedef -i pt_BR -f UTF-8 pt_BR.UTF-8 makes it";
+  }
+  // Of 1,200 suppliers, "LOJA 10" to "LOJA 1200" do not fit: 1,191 rows cannot be converted.
+  CreateDatabases({testsupport::ProductRows(3), Suppliers(1000), Suppliers(200, 1001)},
+                  {testsupport::RecreateDemoTable(demo::KestoSchema(), "ACADFORN",
+                                                  "NOME varchar(30)", "NOME varchar(6)")});
+  auto form = OpenWindow();
+  QString headline;
+  QString status_while_asked;
+  QStringList titles;
+  QString phase;
+  QStringList buttons;
+  Operator operator_([&](QWidget* window, const SeenBox& box) {
+    auto* findings = qobject_cast<FindingsBox*>(window);
+    if (findings == nullptr) return box.buttons.first();
+    headline = findings->findChild<QLabel*>("count")->text();
+    status_while_asked = form->LblStatus->Text();
+    const QAbstractItemModel& model = *findings->Rows()->model();
+    for (int column = 0; column < model.columnCount(); ++column) {
+      titles.append(model.headerData(column, Qt::Horizontal).toString());
+    }
+    phase = model.index(0, 0).data().toString();
+    buttons = box.buttons;
+    return language.convert_without;
+  });
+  RunToTheEnd(*form);
+
+  EXPECT_EQ(headline, language.rows_cannot_convert);
+  EXPECT_EQ(status_while_asked, language.rows_cannot_convert);
+  EXPECT_EQ(titles, language.titles);
+  EXPECT_EQ(phase, language.phase);
+  EXPECT_TRUE(buttons.contains(language.convert_without)) << buttons.join(", ").toStdString();
+  // "pronto" and its box are the system's own in every language.
+  ASSERT_EQ(operator_.Seen().size(), 2u);
+  EXPECT_EQ(operator_.Seen().back(), kPronto);
+  const QString status = form->LblStatus->Text();
+  EXPECT_TRUE(language.summary.match(status).hasMatch()) << status.toStdString();
+  const QString spoken = form->LblStatus->accessibleName();  // the text and the links
+  EXPECT_TRUE(spoken.endsWith(" · " + language.change)) << spoken.toStdString();
+  EXPECT_EQ(form->BitBtn1->text(), "BitBtn1");
+  form.reset();
+
+  PasswordStore store;
+  TForm1 idle([this] { return settings_; });
+  DatabasesDialog dialog(settings_, {}, {}, idle.DatabaseTester(), store, &idle);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), language.dialog_title);
+  QTest::mouseClick(dialog.TestButton(DatabasesDialog::Role::kTarget), Qt::LeftButton);
+  WaitUntil([&] { return dialog.TestButton(DatabasesDialog::Role::kTarget)->isEnabled(); });
+  const QString tested = dialog.TestResult(DatabasesDialog::Role::kTarget)->text();
+  EXPECT_TRUE(tested.startsWith(language.target_tested)) << tested.toStdString();
+  const auto* box = dialog.findChild<QDialogButtonBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text().remove('&'), language.cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, WindowLanguageTest,
+    ::testing::Values(
+        Language{"C",
+                 "1,191 rows cannot be converted",
+                 "Convert without these rows",
+                 {"Phase", "Source row", "Source key", "Target column", "Value", "Reason"},
+                 "suppliers",
+                 QRegularExpression("^pronto in [0-9]+\\.[0-9] s · 1,191 rows left out\\n"
+                                    "products 3 rows \\([0-9]+\\.[0-9] s\\) · customers 0 \\(.* · "
+                                    "suppliers 9 \\("),
+                 "change",
+                 "Databases",
+                 "Opened: SQL dialect 3. ACADPROD 3 rows, ",
+                 "Cancel"},
+        Language{
+            "pt_BR.UTF-8",
+            "1.191 linhas não podem ser convertidas",
+            "Converter sem estas linhas",
+            {"Fase", "Linha de origem", "Chave de origem", "Coluna de destino", "Valor", "Motivo"},
+            "fornecedores",
+            QRegularExpression("^pronto em [0-9]+,[0-9] s · 1.191 linhas deixadas de fora\\n"
+                               "produtos 3 linhas \\([0-9]+,[0-9] s\\) · clientes 0 \\(.* · "
+                               "fornecedores 9 \\("),
+            "trocar",
+            "Bancos de dados",
+            "Aberto: SQL dialeto 3. ACADPROD 3 linhas, ",
+            "Cancelar"}),
+    [](const ::testing::TestParamInfo<Language>& param) {
+      return std::string(param.param.locale[0] == 'C' ? "English" : "Portuguese");
+    });
 
 }  // namespace
