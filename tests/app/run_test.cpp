@@ -1200,9 +1200,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Convert without these rows",
                  {"Phase", "Source row", "Source key", "Target column", "Value", "Reason"},
                  "suppliers",
-                 QRegularExpression("^pronto in [0-9]+\\.[0-9] s · 1,191 rows left out\\n"
-                                    "products 3 rows \\([0-9]+\\.[0-9] s\\) · customers 0 \\(.* · "
-                                    "suppliers 9 \\("),
+                 QRegularExpression(
+                     "^pronto in [0-9]+\\.[0-9] s · 1,191 rows left out · verified: [0-9]+ rows "
+                     "equal\\n"
+                     "products 3 rows \\([0-9]+\\.[0-9] s\\) · customers 0 \\(.* · "
+                     "suppliers 9 \\("),
                  "change",
                  "Databases",
                  "Opened: SQL dialect 3. ACADPROD 3 rows, ",
@@ -1213,7 +1215,8 @@ INSTANTIATE_TEST_SUITE_P(
             "Converter sem estas linhas",
             {"Fase", "Linha de origem", "Chave de origem", "Coluna de destino", "Valor", "Motivo"},
             "fornecedores",
-            QRegularExpression("^pronto em [0-9]+,[0-9] s · 1.191 linhas deixadas de fora\\n"
+            QRegularExpression("^pronto em [0-9]+,[0-9] s · 1.191 linhas deixadas de fora · "
+                               "verificado: [0-9]+ linhas iguais\\n"
                                "produtos 3 linhas \\([0-9]+,[0-9] s\\) · clientes 0 \\(.* · "
                                "fornecedores 9 \\("),
             "trocar",
