@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "db/catalogue_query.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/query.h"
@@ -9,14 +10,6 @@
 
 namespace db {
 namespace {
-
-// A select over the catalogue whose parameter :TABLE_NAME is `table_name`, opened.
-void OpenOnTableName(Query& query, std::initializer_list<const char16_t*> lines,
-                     const std::string& table_name) {
-  for (const char16_t* line : lines) query.SQL().Add(line);
-  query.ParamByName("TABLE_NAME").SetAsString(query.Db().Codepage().Decode(table_name));
-  query.Open();
-}
 
 std::string Name(const Query& query, int index) {
   return query.Db().Codepage().Encode(query.Fields(index).AsString());

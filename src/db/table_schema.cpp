@@ -2,20 +2,13 @@
 
 #include <initializer_list>
 
+#include "db/catalogue_query.h"
 #include "db/code_page.h"
 #include "db/database.h"
 #include "db/query.h"
 
 namespace db {
 namespace {
-
-// Opens `query` on a select over the system tables whose parameter :TABLE_NAME is `table_name`.
-void OpenOnTableName(Query& query, std::initializer_list<const char16_t*> lines,
-                     const std::string& table_name) {
-  for (const char16_t* line : lines) query.SQL().Add(line);
-  query.ParamByName("TABLE_NAME").SetAsString(query.Db().Codepage().Decode(table_name));
-  query.Open();
-}
 
 std::vector<TableSchema::Column> ReadColumns(Query& query, const std::string& table_name) {
   OpenOnTableName(query,
