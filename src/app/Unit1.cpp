@@ -308,6 +308,13 @@ void TForm1::StartRun(const conversion::ConnectionSettings& settings) {
   DBGrid1->SetBusy(true);
   DBGrid2->SetBusy(true);
   pending_changes_ = 0;
+  // A password that others can read, a key the program does not know: said as long as the run's
+  // settings are the ones shown, as the converter says them on stderr.
+  settings_warnings_.clear();
+  for (const std::string& warning : settings.warnings) {
+    if (!settings_warnings_.isEmpty()) settings_warnings_ += QLatin1Char(' ');
+    settings_warnings_ += QString::fromStdString(warning);
+  }
   notice_.clear();
   links_.clear();
   restorable_backup_.clear();
@@ -483,6 +490,7 @@ void TForm1::RefreshStatus() {
   QStringList first{lines.first()};
   if (pending_changes_ > 0) first.append(PendingText(pending_changes_));
   if (!notice_.isEmpty()) first.append(notice_);
+  if (!settings_warnings_.isEmpty()) first.append(settings_warnings_);
   first.removeAll(QString());
   lines.first() = first.join(QStringLiteral(" · "));
   LblStatus->SetText(lines.join(QLatin1Char('\n')),

@@ -134,6 +134,8 @@ class TForm1 : public QWidget {
   QString session_password_;  // typed in the dialog, or read from the secret store
   QString status_text_;       // the run's status, or the idle line
   QList<StatusLine::Link> links_;
+  QString settings_warnings_;  // of the settings the last run started with, as the converter prints
+                               // them
   QString notice_;             // a sentence about what the operator last did from the status line
   int pending_changes_ = 0;    // of the lower grid since the last run
   QString restorable_backup_;  // of the last run, when it failed after its first change

@@ -646,6 +646,20 @@ TEST_F(WindowRunTest, CellEditorsTakeOnlyWhatTheColumnHolds) {
   }
 }
 
+// The settings' warnings (a password others can read, a key the program does not know) stand in
+// the status line as the converter prints them on stderr.
+TEST_F(WindowRunTest, TheSettingsWarningsStandInTheStatusLine) {
+  settings_.warnings = {"Settings file 'n.ini' holds a password and other users can read it.",
+                        "Settings file 'n.ini', line 6: LockTimout is no setting."};
+  auto form = WindowAfterARun(3);
+  const QString status = form->LblStatus->Text();
+  EXPECT_TRUE(status.startsWith("pronto in ")) << status.toStdString();
+  EXPECT_TRUE(
+      status.contains(" · Settings file 'n.ini' holds a password and other users can read "
+                      "it. Settings file 'n.ini', line 6: LockTimout is no setting.\n"))
+      << status.toStdString();
+}
+
 // The status line counts the lower grid's changes that wait for the window to close.
 TEST_F(WindowRunTest, TheStatusLineCountsPendingChanges) {
   auto form = WindowAfterARun(3);
