@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "conversion/conversion_fixture.h"
+#include "server/server_converter_test.h"
 #include "server/test_server.h"
 #include "support/held_rows.h"
 #include "support/process.h"
@@ -19,23 +20,8 @@
 namespace testsupport {
 namespace {
 
-class InterruptTest : public ConversionTest {
+class InterruptTest : public ServerConverterTest {
  protected:
-  void SetUp() override {
-    config_ = std::filesystem::temp_directory_path() /
-              ("n2k-interrupt-" + std::to_string(::getpid()) + ".ini");
-    std::ofstream{config_};  // private before the password goes in
-    std::filesystem::permissions(
-        config_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::ofstream(config_) << "[Connection]\nUser=SYSDBA\nPassword=" << server_.Login().password
-                           << "\n";
-  }
-  void TearDown() override { std::filesystem::remove(config_); }
-
-  std::vector<std::string> Arguments() const {
-    return {"--source", source_->Path(), "--target", target_->Path(), "--config", config_};
-  }
-
   // Waits until a batch of the product phase is committed, within the patience of the tests.
   bool WaitForFirstBatch() const {
     for (int attempt = 0; attempt < 6000; ++attempt) {
@@ -44,9 +30,6 @@ class InterruptTest : public ConversionTest {
     }
     return false;
   }
-
-  const TestServer& server_ = TestServer::Get();
-  std::filesystem::path config_;
 };
 
 TEST_F(InterruptTest, StopsAtARowBoundaryAndTheNextRunRepairs) {

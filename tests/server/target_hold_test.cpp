@@ -12,6 +12,7 @@
 
 #include "conversion/conversion_fixture.h"
 #include "db/error.h"
+#include "server/server_converter_test.h"
 #include "server/test_server.h"
 #include "support/held_rows.h"
 #include "support/process.h"
@@ -20,23 +21,8 @@
 namespace testsupport {
 namespace {
 
-class TargetHoldTest : public ConversionTest {
+class TargetHoldTest : public ServerConverterTest {
  protected:
-  void SetUp() override {
-    config_ = std::filesystem::temp_directory_path() /
-              ("n2k-hold-" + std::to_string(::getpid()) + ".ini");
-    std::ofstream{config_};  // private before the password goes in
-    std::filesystem::permissions(
-        config_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    std::ofstream(config_) << "[Connection]\nUser=SYSDBA\nPassword=" << server_.Login().password
-                           << "\n";
-  }
-  void TearDown() override { std::filesystem::remove(config_); }
-
-  std::vector<std::string> Arguments() const {
-    return {"--source", source_->Path(), "--target", target_->Path(), "--config", config_};
-  }
-
   // The target's rows after a clean run of the same data, then fresh databases.
   RowList CleanRun(int products) {
     CreateDatabases(WholeRunSource(products), WholeRunTarget(), server_.Login());
@@ -45,9 +31,6 @@ class TargetHoldTest : public ConversionTest {
     CreateDatabases(WholeRunSource(products), WholeRunTarget(), server_.Login());
     return clean;
   }
-
-  const TestServer& server_ = TestServer::Get();
-  std::filesystem::path config_;
 };
 
 // The second starts while the first holds the target (stopped by SIGSTOP, so that its connection
